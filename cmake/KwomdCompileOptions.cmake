@@ -1,0 +1,13 @@
+# Warnings and sanitizers for every target of the project.
+add_library(kwomd_options INTERFACE)
+target_compile_options(kwomd_options INTERFACE -Wall -Wextra -Wpedantic)
+if(KWOMD_WERROR)
+  target_compile_options(kwomd_options INTERFACE -Werror)
+endif()
+
+if(KWOMD_SANITIZE)
+  string(REPLACE ";" "," _kwomd_sanitizers "${KWOMD_SANITIZE}")
+  add_compile_options(-fsanitize=${_kwomd_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${_kwomd_sanitizers})
+  add_compile_definitions(KWOMD_SANITIZED=1)
+endif()

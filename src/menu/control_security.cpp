@@ -1,0 +1,81 @@
+#include "menu/control_security.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "runtime/latin1.hpp"
+#include "usercontext/globals.hpp"
+#include "usercontext/siblings.hpp"
+
+namespace kw::menu {
+namespace {
+
+constexpr std::string_view kProcedure = "Kwomd:TreeApp";
+
+std::string FirstChar(std::string_view text) { return std::string(text.substr(0, 1)); }
+
+}  // namespace
+
+ControlEffect RightsEffect(char sccNoEjec, char sccVer, std::uint8_t request) {
+  if (sccNoEjec == '1') return UpperLatin1(sccVer) == 'D' ? ControlEffect::Disable : ControlEffect::Hide;
+  if (sccNoEjec == '2' && request == 2 && sccVer != ' ') return ControlEffect::Disable;
+  return ControlEffect::None;
+}
+
+void ApplyControlRights(tree::ProcedureData& data, std::uint8_t request) {
+  auto& outside = usercontext::Outside();
+  const auto application = QOR::APLICACION.Get();
+  data.QORQUEUECTL.Free();
+  data.loc.CTRLSECMODE = FirstChar(outside.LEERSPR(application.View(), kProcedure));
+
+  for (const auto& control : kRightsControls) {
+    data.QORQUEUECTL.Buffer().NOMBRECONTROL = control.name;
+    data.QORQUEUECTL.Add();
+    if (data.loc.CTRLSECMODE != std::string_view("1")) continue;
+
+    const auto group = QOR::GRUPO.Get();
+    data.loc.SCC = outside.LEERSCC(application.View(), kProcedure, control.name, group.View());
+    switch (RightsEffect(data.loc.SCCNOEJEC(), data.loc.SCCVER(), request)) {
+      case ControlEffect::Disable:
+        data.window->SetProperty(+control.field, PropertyCode::Disable, 1);
+        break;
+      case ControlEffect::Hide:
+        data.window->SetProperty(+control.field, PropertyCode::Hide, 1);
+        break;
+      case ControlEffect::None:
+        break;
+    }
+  }
+}
+
+void AltF11Step() {
+  std::string name(kProcedure);
+  std::replace(name.begin(), name.end(), ':', '_');
+  const auto application = QOR::APLICACION.Get();
+  usercontext::Outside().O_TRAERTF(name, application.View(), "kwomd", kProcedure);
+}
+
+SecurityOutcome AltF12Step(tree::ProcedureData& data) {
+  MessageBoxRequest box;
+  box.text = "Define Seguridad en kwomd| para el Procedimiento :| ? Kwomd:TreeApp";
+  box.caption = Upper("kwomd") + " VERSION " + QOR::CNFOPCION.Clipped();
+  box.icon = static_cast<std::int32_t>(Icon::Information);
+  box.buttons = Button::Yes | Button::Cancel;
+  box.defaultButton = static_cast<std::int32_t>(Button::Cancel);
+  box.style = 2;
+  const std::int32_t answer = data.window->MessageBox(std::move(box));
+
+  if (answer == static_cast<std::int32_t>(Button::Cancel)) return SecurityOutcome::Cancelled;
+  if (answer != static_cast<std::int32_t>(Button::Yes)) return SecurityOutcome::Done;
+
+  QOR::PROCESO.Set(kProcedure);
+  const auto user = QOR::USUARIO.Get();
+  const auto application = QOR::APLICACION.Get();
+  if (usercontext::Outside().O_VERIFI(user.View(), application.View(), "QOR045") == 0) {
+    return SecurityOutcome::Refused;
+  }
+  usercontext::Outside().QOR045(data.QORQUEUECTL, data.QORQUEUECMP);
+  return SecurityOutcome::Done;
+}
+
+}  // namespace kw::menu

@@ -1,0 +1,186 @@
+#include "menu/menu_window_manager.hpp"
+
+#include "launch/launcher.hpp"
+#include "menu/control_security.hpp"
+#include "menu/module_services.hpp"
+#include "runtime/threads.hpp"
+#include "tree/menu_fields.hpp"
+#include "tree/navigation.hpp"
+#include "tree/tree_builder.hpp"
+#include "usercontext/globals.hpp"
+#include "usercontext/siblings.hpp"
+
+namespace kw::menu {
+namespace {
+
+using tree::MenuField;
+
+constexpr std::string_view kProcedure = "Kwomd:TreeApp";
+constexpr std::uint8_t kEndedEarly = static_cast<std::uint8_t>(Level::Notify);
+constexpr ThreadNumber kHostThread = 1;
+
+// Notification codes sent to the host's main thread.
+constexpr std::int32_t kNotifyOpened = 1;
+constexpr std::int32_t kNotifyHidden = 2;
+
+std::string FirstChar(std::string_view text) { return std::string(text.substr(0, 1)); }
+
+}  // namespace
+
+std::uint8_t MenuWindowManager::Init() {
+  auto& loc = data_.loc;
+  auto& outside = usercontext::Outside();
+
+  if (auto* errors = CurrentErrorHandler()) errors->SetProcedureName(kProcedure);
+  loc.PREVPROCESO = QOR::PROCESO.Get().View();
+  Request = GlobalRequest();
+  if (const auto base = WindowManager::Init(); base != 0) return base;
+
+  FirstField = +MenuField::Button1;
+  VCRRequest = &kw::VCRRequest();
+  Errors = CurrentErrorHandler();
+  AddItem(toolbar_);
+  GlobalRequest() = 0;
+  GlobalResponse() = 0;
+  if (auto* translator = ModuleTranslator()) AddItem(*translator);
+
+  const bool boton = GLO::BOTON.Get() == std::string_view("S");
+  if (boton && GLO::BODEGA.Get().IsBlank()) outside.WINSLCBDG();
+
+  QOR::PROCESO.Set(kProcedure);
+  const auto user = QOR::USUARIO.Get();
+  const auto application = QOR::APLICACION.Get();
+  if (outside.O_VERIFI(user.View(), application.View(), kProcedure) == 0) return kNotAllowed;
+
+  loc.RIGHTS = static_cast<std::uint8_t>(QOR::A_ADI.load() + QOR::A_MOD.load() + QOR::A_BOR.load() +
+                                         QOR::A_VERONLY.load());
+
+  auto& window = *data_.window;
+  Open(window, nullptr);
+  window.SetProperty(0, PropertyCode::Text, std::string("Inventarios"));
+  if (boton) {
+    window.SetProperty(0, PropertyCode::P31304, 16);
+    window.SetProperty(0, PropertyCode::P31303, 19);
+  }
+  loc.SECMODE = FirstChar(outside.LEERSPR(application.View(), kProcedure));
+  data_.QPRC.Free();
+  tree::BuildTree(data_);
+  tree::CollapseAll(data_);
+  loc.HIDETREE = FirstChar(QOR::OCULTAARBOL.Get().View());
+  window.AddAlert(static_cast<std::int32_t>(KeyCode::AltF12));
+  window.SetProperty(+MenuField::List1, PropertyCode::P31997, 10);
+  ApplyControlRights(data_, Request);
+  window.AddAlert(static_cast<std::int32_t>(KeyCode::AltF11));
+  SetAlerts();
+  threads::Notify(kNotifyOpened, kHostThread, 0);
+  tree::SelectByProcedureName(data_);
+  return 0;
+}
+
+std::uint8_t MenuWindowManager::Kill() {
+  if (const auto base = WindowManager::Kill(); base != 0) return base;
+  data_.QPRC.Free();
+  if (auto* errors = CurrentErrorHandler()) errors->SetProcedureName();
+  return 0;
+}
+
+std::uint8_t MenuWindowManager::Run(std::uint16_t number, std::uint8_t request) {
+  if (data_.loc.RIGHTS == 0) request = static_cast<std::uint8_t>(kw::Request::ViewOnly);
+  return WindowManager::Run(number, request);
+}
+
+std::uint8_t MenuWindowManager::TakeAccepted() {
+  auto& window = *data_.window;
+  auto& loc = data_.loc;
+  const std::int32_t field = window.Accepted();
+
+  if (field == +MenuField::List1) {
+    loc.CHOICE = window.Choice(+MenuField::List1);
+    if (!data_.QPRC.Get(loc.CHOICE)) return kEndedEarly;
+    launch::LaunchNode(data_);
+    window.Display();
+  }
+
+  const std::uint8_t result = WindowManager::TakeAccepted();
+  switch (static_cast<MenuField>(field)) {
+    case MenuField::Button1:
+      Update();
+      usercontext::Outside().Start("VHCSG:BRWBAT", launch::kStackSize);
+      Reset(0);
+      break;
+    case MenuField::List2:
+      tree::JumpToText(data_);
+      break;
+    case MenuField::LocFind:
+      tree::Find(data_);
+      break;
+    case MenuField::Button7:
+      Update();
+      tree::ExpandAll(data_);
+      break;
+    case MenuField::Button4:
+      Update();
+      window.SetProperty(0, PropertyCode::Hide, 1);
+      threads::Notify(kNotifyHidden, kHostThread, loc.THREAD);
+      break;
+    case MenuField::Button8:
+      Update();
+      tree::CollapseAll(data_);
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+std::uint8_t MenuWindowManager::TakeNewSelection() {
+  auto& window = *data_.window;
+  const std::uint8_t result = WindowManager::TakeNewSelection();
+  if (window.Field() == +MenuField::List1) {
+    data_.loc.ROW = window.Number(+MenuField::List1, PropertyCode::Selected);
+    data_.QPRC.Get(data_.loc.ROW);  // a failed read keeps the node read last
+    data_.loc.FIND = data_.QPRC.Buffer().TEXTO.Clipped();
+    window.Display();
+  }
+  return result;
+}
+
+std::uint8_t MenuWindowManager::TakeWindowEvent() {
+  auto& window = *data_.window;
+  const std::uint8_t result = WindowManager::TakeWindowEvent();
+  switch (window.EventNumber()) {
+    case EventCode::AlertKey:
+      if (window.Key() == static_cast<std::int32_t>(KeyCode::AltF11)) AltF11Step();
+      if (window.Key() == static_cast<std::int32_t>(KeyCode::AltF12)) {
+        const auto outcome = AltF12Step(data_);
+        if (outcome != SecurityOutcome::Done) return kEndedEarly;
+      }
+      return result;
+    case EventCode::ShowAgain:
+      window.SetProperty(0, PropertyCode::Hide, 0);
+      window.Display();
+      return result;
+    case EventCode::BringBack:
+      TakeBringBack();
+      return result;
+    default:
+      return result;
+  }
+}
+
+void MenuWindowManager::TakeBringBack() {
+  if (GLO::QVARIA.ReadInt32(GLO::kBringBackOffset) == 0) return;
+  auto& window = *data_.window;
+  window.SetProperty(0, PropertyCode::P31303, 19);
+  window.SetProperty(0, PropertyCode::P31304, 16);
+  if (window.Number(0, PropertyCode::Hide) == 1) {
+    window.SetProperty(0, PropertyCode::P31303, 17);
+    window.SetProperty(0, PropertyCode::P31304, 1);
+    window.SetProperty(0, PropertyCode::Hide, 0);
+  }
+  window.SetProperty(0, PropertyCode::P31303, 19);
+  window.SetProperty(0, PropertyCode::P31304, 16);
+  window.SetProperty(0, PropertyCode::P31895, 1);
+}
+
+}  // namespace kw::menu

@@ -1,0 +1,97 @@
+// What a window's controls are bound to: a list to a queue (read through a row function
+// that picks the fields the list format shows), an entry or a check box to a variable.
+// Used on the thread that owns the window and the bound data.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runtime/record_queue.hpp"
+#include "runtime/window_resource.hpp"
+
+namespace kw {
+
+// One row of a list as a view shows it. Text is Latin-1.
+struct ListRow {
+  std::string text;
+  Colour normalFg = 0;
+  Colour normalBg = kNoColour;
+  Colour selectedFg = 0;
+  Colour selectedBg = kNoColour;
+  std::int32_t icon = 0;
+  std::int32_t level = 1;  // tree level: depth, negative when collapsed
+
+  bool operator==(const ListRow&) const = default;
+};
+
+class Binding {
+ public:
+  virtual ~Binding() = default;
+};
+
+class ListBinding : public Binding {
+ public:
+  virtual std::int32_t Count() const = 0;
+  virtual ListRow Row(std::int32_t position) const = 0;
+  // Tree lists: the user opened or closed the branch of `position`.
+  virtual void SetOpen(std::int32_t position, bool open) = 0;
+};
+
+class VariableBinding : public Binding {
+ public:
+  virtual std::string Get() const = 0;
+  virtual void Set(std::string_view value) = 0;
+};
+
+// A list bound to a queue. RowOf picks the shown fields; LevelOf gives the record's
+// tree level field for opening and closing branches (nullptr for a flat list).
+template <class Record>
+class QueueListBinding final : public ListBinding {
+ public:
+  using RowFn = ListRow (*)(const Record&);
+  using LevelFn = std::int32_t* (*)(Record&);
+
+  QueueListBinding(Queue<Record>& queue, RowFn rowOf, LevelFn levelOf = nullptr)
+      : queue_(queue), rowOf_(rowOf), levelOf_(levelOf) {}
+
+  std::int32_t Count() const override { return queue_.Records(); }
+  ListRow Row(std::int32_t position) const override { return rowOf_(queue_.At(position)); }
+  void SetOpen(std::int32_t position, bool open) override {
+    if (!levelOf_ || position < 1 || position > queue_.Records()) return;
+    std::int32_t& level = *levelOf_(queue_.MutableAt(position));
+    const std::int32_t depth = level < 0 ? -level : level;
+    level = open ? depth : -depth;
+  }
+
+ private:
+  Queue<Record>& queue_;
+  RowFn rowOf_;
+  LevelFn levelOf_;
+};
+
+// An entry bound to a fixed text (Text<N> or CText<N>).
+template <class FixedText>
+class TextBinding final : public VariableBinding {
+ public:
+  explicit TextBinding(FixedText& text) : text_(text) {}
+  std::string Get() const override { return std::string(text_.Clipped()); }
+  void Set(std::string_view value) override { text_ = value; }
+
+ private:
+  FixedText& text_;
+};
+
+// A check box bound to a byte: "1" when ticked, "0" when not.
+class ByteBinding final : public VariableBinding {
+ public:
+  explicit ByteBinding(std::uint8_t& value) : value_(value) {}
+  std::string Get() const override { return value_ != 0 ? "1" : "0"; }
+  void Set(std::string_view value) override { value_ = (value == "1") ? 1 : 0; }
+
+ private:
+  std::uint8_t& value_;
+};
+
+}  // namespace kw

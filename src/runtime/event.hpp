@@ -1,0 +1,48 @@
+// One event in a thread's queue: what the user did in a view, what the module posted to
+// its own window, a notification or an event posted from another thread.
+// Plain value: built on one thread, handled on the thread it was posted to.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "runtime/codes.hpp"
+
+namespace kw {
+
+// What a view reports the user did; the window applies it to its controls before the
+// window manager sees the event that follows from it.
+enum class UserAction : std::uint8_t {
+  None,
+  SelectRow,  // select `row` of list `field`                  -> NewSelection
+  Accept,     // accept `field` (entries carry their text)     -> Accepted
+  EditText,   // the entry's content became `text`             -> no event
+  Tick,       // the check box became `row` (0 or 1)           -> Accepted
+  ChooseRow,  // pick `row` of a drop-down list and accept it  -> Accepted
+  PressKey,   // the key `key` was pressed                     -> AlertKey when it is one
+  OpenBranch, // open (row > 0) or close a tree branch         -> Expanded / Contracted
+  Close,      // close the window                              -> CloseWindow
+};
+
+struct Event {
+  EventCode code = EventCode::None;
+  std::int32_t field = 0;
+  std::int32_t key = 0;
+
+  UserAction action = UserAction::None;
+  std::int32_t row = 0;
+  bool open = false;
+  std::string text;  // Latin-1
+
+  // Notify
+  std::int32_t notifyCode = 0;
+  std::int32_t notifyThread = 0;
+  std::int32_t notifyParam = 0;
+
+  // A call to run on the queue's thread between events (used to inspect a thread's data
+  // safely); it does not reach the window manager.
+  std::function<void()> call;
+};
+
+}  // namespace kw

@@ -1,0 +1,52 @@
+// A thread's event queue. Any thread may post; only the owning thread waits and takes.
+// Posting wakes the owner; an optional wake-up hook lets a foreign event loop (a GUI's
+// main loop on thread 1) learn that something arrived.
+// Thread-safe: every member may be called from any thread unless noted.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+#include "runtime/event.hpp"
+
+namespace kw {
+
+class EventQueue {
+ public:
+  void Post(Event event);
+
+  // Owner only: blocks until an event is there and takes it.
+  Event Wait();
+  // Owner only: takes an event if one is there.
+  std::optional<Event> TryTake();
+  // Owner only: the event being handled is done (Wait and TryTake start one).
+  void Done();
+
+  // Blocks until the owner waits on an empty queue with nothing in hand, or has ended,
+  // or the time is up; returns whether it became idle or ended. Used by drivers that must see a settled thread.
+  bool WaitIdle(std::chrono::milliseconds timeout);
+  std::size_t Size() const;
+
+  // The owner has ended: nothing more will be taken; WaitIdle returns at once from now on.
+  void Close();
+  bool Closed() const;
+
+  void SetWakeup(std::function<void()> wakeup);
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::condition_variable idle_;
+  std::deque<Event> events_;
+  bool busy_ = false;
+  bool waiting_ = false;
+  bool closed_ = false;
+  std::function<void()> wakeup_;
+};
+
+}  // namespace kw

@@ -1,0 +1,25 @@
+// A modal message box as the run-time asks a view to show it.
+// Plain value.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/codes.hpp"
+
+namespace kw {
+
+struct MessageBoxRequest {
+  std::string text;     // Latin-1; "|" starts a new line
+  std::string caption;  // Latin-1
+  std::int32_t icon = 0;
+  std::int32_t buttons = 0;  // 0: the box shows its single OK button
+  std::int32_t defaultButton = 0;
+  std::int32_t style = 0;
+};
+
+// The answer of a box that nobody answers: Cancel when it offers Cancel, else No when it
+// offers No, else the first button it offers (OK when it offers none).
+std::int32_t SafeAnswer(const MessageBoxRequest& request);
+
+}  // namespace kw

@@ -1,0 +1,42 @@
+// A process-wide probe into what the run-time does on behalf of a module: the properties
+// it sets, the rows it selects, the events and keys it posts, the message boxes it shows,
+// the notifications it sends, the programs it runs. Tools that trace a module install one;
+// without a probe nothing is reported. Called on the thread that does the work, so an
+// implementation must be safe to call from several threads.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "runtime/codes.hpp"
+#include "runtime/message_box.hpp"
+#include "runtime/property.hpp"
+
+namespace kw {
+
+class ErrorClass;
+
+// How a property's window was named: by the window's own reference, or by the
+// framework's special reference to the calling thread's current window.
+enum class WindowRef : std::uint8_t { Own, Current };
+
+class Probe {
+ public:
+  virtual ~Probe() = default;
+  virtual void PropertySet(WindowRef, std::int32_t /*field*/, PropertyCode, const PropertyValue&) {}
+  virtual void RowSelected(std::int32_t /*field*/, std::int32_t /*row*/) {}
+  virtual void EventPosted(EventCode, std::int32_t /*field*/) {}
+  virtual void KeyPressed(std::int32_t /*key*/) {}
+  virtual void AlertAdded(std::int32_t /*key*/) {}
+  virtual void MessageShown(const MessageBoxRequest&, std::int32_t /*answer*/) {}
+  virtual void Notified(std::int32_t /*code*/, std::int32_t /*thread*/, std::int32_t /*param*/) {}
+  virtual void ProgramRun(std::string_view /*commandLine*/) {}
+  virtual void ManagerReturned(std::string_view /*operation*/, std::int32_t /*result*/) {}
+  virtual void ProcedureNamed(const ErrorClass* /*handler*/, std::optional<std::string_view> /*name*/) {}
+};
+
+void SetProbe(Probe* probe);
+Probe* CurrentProbe();
+
+}  // namespace kw

@@ -1,0 +1,270 @@
+#include "runtime/window.hpp"
+
+#include <mutex>
+
+namespace kw {
+namespace {
+
+thread_local Window* tCurrentWindow = nullptr;
+
+std::mutex gFactoryMutex;
+ViewFactory gFactory;
+
+bool IsList(ControlKind kind) { return kind == ControlKind::List || kind == ControlKind::DropList; }
+
+}  // namespace
+
+Window::Window(const WindowDesc& desc, std::vector<std::unique_ptr<Binding>> bindings)
+    : desc_(desc), bindings_(std::move(bindings)), thread_(threads::Current()) {
+  properties_[{0, PropertyCode::Text}] = std::string(desc_.title);
+  properties_[{0, PropertyCode::Hide}] = 0;
+  properties_[{0, PropertyCode::Height}] = desc_.height;
+  properties_[{0, PropertyCode::YPos}] = 0;
+  for (const auto& c : desc_.controls) {
+    properties_[{c.field, PropertyCode::Text}] = std::string(c.text);
+    properties_[{c.field, PropertyCode::Hide}] = 0;
+    properties_[{c.field, PropertyCode::Disable}] = 0;
+    properties_[{c.field, PropertyCode::YPos}] = c.at.y;
+    properties_[{c.field, PropertyCode::Height}] = c.at.height;
+    controls_[c.field];
+  }
+  previousCurrent_ = tCurrentWindow;
+  tCurrentWindow = this;
+}
+
+Window::~Window() {
+  if (open_) Close();
+  if (tCurrentWindow == this) tCurrentWindow = previousCurrent_;
+}
+
+void Window::Open() {
+  if (open_) return;
+  open_ = true;
+  tCurrentWindow = this;
+  for (auto& [field, state] : controls_) {
+    if (const auto* v = VariableOf(field)) state.contents = v->Get();
+  }
+  {
+    std::lock_guard lock(gFactoryMutex);
+    if (gFactory) view_ = gFactory(*this);
+  }
+  if (view_) {
+    for (const auto& c : desc_.controls) {
+      if (const auto* list = ListOf(c.field)) {
+        auto& shown = controls_[c.field].shownRows;
+        shown.clear();
+        for (std::int32_t i = 1; i <= list->Count(); ++i) shown.push_back(list->Row(i));
+      }
+    }
+    view_->Opened(*this, State());
+  }
+}
+
+void Window::Close() {
+  if (!open_) return;
+  open_ = false;
+  if (view_) {
+    view_->Closed();
+    view_.reset();
+  }
+}
+
+ListBinding* Window::ListOf(std::int32_t field) const {
+  const auto* c = Control(field);
+  if (!c || c->binding == BindingSlot::None || !IsList(c->kind)) return nullptr;
+  const auto slot = static_cast<std::size_t>(c->binding);
+  return slot < bindings_.size() ? dynamic_cast<ListBinding*>(bindings_[slot].get()) : nullptr;
+}
+
+VariableBinding* Window::VariableOf(std::int32_t field) const {
+  const auto* c = Control(field);
+  if (!c || c->binding == BindingSlot::None || IsList(c->kind)) return nullptr;
+  const auto slot = static_cast<std::size_t>(c->binding);
+  return slot < bindings_.size() ? dynamic_cast<VariableBinding*>(bindings_[slot].get()) : nullptr;
+}
+
+void Window::SetProperty(std::int32_t field, PropertyCode code, PropertyValue value, WindowRef ref) {
+  if (auto* probe = CurrentProbe()) probe->PropertySet(ref, field, code, value);
+  if (code == PropertyCode::Selected && field != 0) {
+    Select(field, AsNumber(value));
+    return;
+  }
+  properties_[{field, code}] = value;
+  if (view_) view_->PropertyChanged(field, code, value);
+}
+
+PropertyValue Window::Property(std::int32_t field, PropertyCode code) const {
+  if (code == PropertyCode::Selected && field != 0) return Choice(field);
+  const auto it = properties_.find({field, code});
+  return it == properties_.end() ? PropertyValue{0} : it->second;
+}
+
+std::int32_t Window::Choice(std::int32_t field) const {
+  const auto it = controls_.find(field);
+  return it == controls_.end() ? 0 : it->second.selected;
+}
+
+void Window::Select(std::int32_t field, std::int32_t row) {
+  if (auto* probe = CurrentProbe()) probe->RowSelected(field, row);
+  controls_[field].selected = row < 0 ? 0 : row;
+  if (view_) view_->SelectionChanged(field, controls_[field].selected);
+}
+
+void Window::AddAlert(std::int32_t key) {
+  if (auto* probe = CurrentProbe()) probe->AlertAdded(key);
+  alerts_.insert(key);
+}
+
+void Window::Post(EventCode code, std::int32_t field) {
+  if (auto* probe = CurrentProbe()) probe->EventPosted(code, field);
+  Event event;
+  event.code = code;
+  event.field = field;
+  threads::Post(thread_, std::move(event));
+}
+
+void Window::PressKey(std::int32_t key) {
+  if (auto* probe = CurrentProbe()) probe->KeyPressed(key);
+  Event event;
+  event.action = UserAction::PressKey;
+  event.key = key;
+  threads::Post(thread_, std::move(event));
+}
+
+void Window::Display() {
+  for (auto& [field, state] : controls_) {
+    if (const auto* v = VariableOf(field)) {
+      auto value = v->Get();
+      if (value != state.contents) {
+        state.contents = std::move(value);
+        if (view_) view_->ContentsChanged(field, state.contents);
+      }
+    } else if (view_ && ListOf(field)) {
+      PublishRows(field, false);
+    }
+  }
+}
+
+void Window::Update() {
+  for (const auto& [field, state] : controls_) {
+    if (auto* v = VariableOf(field)) v->Set(state.contents);
+  }
+}
+
+void Window::ApplyToVariable(std::int32_t field) {
+  if (auto* v = VariableOf(field)) v->Set(controls_[field].contents);
+}
+
+void Window::PublishRows(std::int32_t field, bool force) {
+  const auto* list = ListOf(field);
+  if (!view_ || !list) return;
+  auto& shown = controls_[field].shownRows;
+  bool same = !force && static_cast<std::int32_t>(shown.size()) == list->Count();
+  std::vector<ListRow> rows;
+  rows.reserve(static_cast<std::size_t>(list->Count()));
+  for (std::int32_t i = 1; i <= list->Count(); ++i) {
+    rows.push_back(list->Row(i));
+    if (same && !(rows.back() == shown[static_cast<std::size_t>(i - 1)])) same = false;
+  }
+  if (same) return;
+  shown = std::move(rows);
+  view_->RowsChanged(field, shown);
+}
+
+std::int32_t Window::MessageBox(MessageBoxRequest request) {
+  const std::int32_t answer = view_ ? view_->AskMessageBox(request) : SafeAnswer(request);
+  if (auto* probe = CurrentProbe()) probe->MessageShown(request, answer);
+  return answer;
+}
+
+std::optional<Event> Window::Take(Event event) {
+  const auto* control = Control(event.field);
+  switch (event.action) {
+    case UserAction::None:
+      break;
+    case UserAction::SelectRow:
+      controls_[event.field].selected = event.row < 0 ? 0 : event.row;
+      event.code = EventCode::NewSelection;
+      break;
+    case UserAction::ChooseRow:
+      controls_[event.field].selected = event.row < 0 ? 0 : event.row;
+      event.code = EventCode::Accepted;
+      break;
+    case UserAction::Accept:
+      event.code = EventCode::Accepted;
+      break;
+    case UserAction::EditText: {
+      std::string text = event.text;
+      if (control && control->maxLength > 0 && text.size() > static_cast<std::size_t>(control->maxLength)) {
+        text.resize(static_cast<std::size_t>(control->maxLength));
+      }
+      controls_[event.field].contents = std::move(text);
+      return std::nullopt;
+    }
+    case UserAction::Tick:
+      controls_[event.field].contents = event.row != 0 ? "1" : "0";
+      event.code = EventCode::Accepted;
+      break;
+    case UserAction::PressKey:
+      if (!IsAlert(event.key)) return std::nullopt;
+      event.code = EventCode::AlertKey;
+      event.field = 0;
+      break;
+    case UserAction::OpenBranch:
+      if (auto* list = ListOf(event.field)) {
+        list->SetOpen(event.row, event.open);
+        PublishRows(event.field, false);
+      }
+      event.code = event.open ? EventCode::Expanded : EventCode::Contracted;
+      break;
+    case UserAction::Close:
+      event.code = EventCode::CloseWindow;
+      event.field = 0;
+      break;
+  }
+  if (event.code == EventCode::Accepted && control &&
+      (control->kind == ControlKind::Entry || control->kind == ControlKind::Check)) {
+    ApplyToVariable(event.field);
+  }
+  return event;
+}
+
+WindowState Window::State() const {
+  WindowState state;
+  state.thread = thread_;
+  state.title = AsText(Property(0, PropertyCode::Text));
+  state.hidden = Number(0, PropertyCode::Hide) != 0;
+  for (const auto& c : desc_.controls) {
+    WindowState::Control s;
+    s.field = c.field;
+    const auto it = controls_.find(c.field);
+    if (it != controls_.end()) {
+      s.contents = it->second.contents;
+      s.selected = it->second.selected;
+      s.rows = it->second.shownRows;
+    }
+    s.hidden = Number(c.field, PropertyCode::Hide) != 0;
+    s.disabled = Number(c.field, PropertyCode::Disable) != 0;
+    s.y = Number(c.field, PropertyCode::YPos);
+    s.height = Number(c.field, PropertyCode::Height);
+    state.controls.push_back(std::move(s));
+  }
+  return state;
+}
+
+Window* CurrentWindow() { return tCurrentWindow; }
+
+void SetCurrentWindowProperty(std::int32_t field, PropertyCode code, PropertyValue value) {
+  if (auto* w = CurrentWindow()) w->SetProperty(field, code, std::move(value), WindowRef::Current);
+}
+
+void DisplayCurrentWindow() {
+  if (auto* w = CurrentWindow()) w->Display();
+}
+
+void SetViewFactory(ViewFactory factory) {
+  std::lock_guard lock(gFactoryMutex);
+  gFactory = std::move(factory);
+}
+
+}  // namespace kw

@@ -1,0 +1,57 @@
+// The data of one call of the menu procedure: the node and text queues, the find entry,
+// the state values the tree routines, the launcher and the event handling share, the
+// queues for the security definition and the menu window. Each call creates its own and
+// releases it before it returns.
+// Owned by, and used only on, the thread of that call.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "runtime/fixed_text.hpp"
+#include "runtime/record_queue.hpp"
+#include "runtime/window.hpp"
+#include "usercontext/shared_records.hpp"
+
+namespace kw::tree {
+
+using usercontext::NodeQueue;
+using usercontext::NodeRecord;
+
+// One distinct node text, for the drop-down list.
+struct TextRecord {
+  CText<100> TEXTO;
+};
+using TextQueue = Queue<TextRecord>;
+
+// The procedure's own values, named as the menu names them (LOC:FIND is loc.FIND).
+struct Locals {
+  Text<255> FIND;
+  std::uint8_t EXACT = 0;
+  std::int32_t ROW = 0;
+  std::int32_t CHOICE = 0;
+  std::int32_t THREAD = 0;
+  Text<1> HIDETREE;
+  std::uint8_t ENABLEMUR = 0;
+  Text<1> SECMODE;
+  Text<1> CTRLSECMODE;
+  std::uint8_t RIGHTS = 0;
+  Text<25> PREVPROCESO;
+  // The rights code of one control: SCCNOEJEC then SCCVER.
+  Text<2> SCC;
+  char SCCNOEJEC() const { return SCC[0]; }
+  char SCCVER() const { return SCC[1]; }
+};
+
+struct ProcedureData {
+  NodeQueue QPRC;
+  TextQueue QLIST;
+  Locals loc;
+  usercontext::ControlQueue QORQUEUECTL;
+  usercontext::FieldQueue QORQUEUECMP;
+  std::unique_ptr<Window> window;  // the menu window, prepared from its resource
+  // Set when the user asked Find to go on from the top; the next Find starts at row 1.
+  bool findFromTop = false;
+};
+
+}  // namespace kw::tree

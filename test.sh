@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The one test command: installs what is missing (Debian 12), configures, builds and runs
+# every test. Usage: ./test.sh [--quick]   (--quick: the dev preset only, no sanitizers)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps.sh test
+
+presets=(dev)
+if [[ "${1:-}" != "--quick" ]]; then
+  presets+=(asan tsan)
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+for preset in "${presets[@]}"; do
+  echo "== ${preset}: configure and build"
+  cmake --preset "${preset}" >/dev/null
+  cmake --build --preset "${preset}" -j "${jobs}"
+  echo "== ${preset}: test"
+  ctest --preset "${preset}" -j "${jobs}" --label-exclude longfuzz
+done
+echo "== all presets passed: ${presets[*]}"
