@@ -1,26 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include "menu_driver.hpp"
 
-#include "menu/tree_app.hpp"
-#include "module/module_frame.hpp"
-#include "usercontext/globals.hpp"
-#include "usercontext/recording_siblings.hpp"
+namespace kw::testing {
+namespace {
 
 // The menu opens on a thread of its own, settles, and closes when the user closes it.
-TEST(Smoke, OpenAndClose) {
-  using namespace kw;
-  module::ModuleStart();
-  usercontext::RecordingSiblings siblings;
-  usercontext::InstallSiblings(&siblings);
-  const auto t = threads::Start([](const std::optional<std::string>&) { KWOMD::TREEAPP(); }, 1 << 20);
-  ASSERT_NE(t, 0);
-  ASSERT_TRUE(threads::WaitIdle(t, std::chrono::seconds(5)));
-  Event close;
-  close.action = UserAction::Close;
-  threads::Post(t, close);
-  ASSERT_TRUE(threads::WaitEnded(t, std::chrono::seconds(5)));
-  EXPECT_EQ(siblings.CallsOf("O_VERIFI").size(), 1u);
-  usercontext::InstallSiblings(nullptr);
-  module::ModuleEnd();
+TEST_F(MenuTest, OpenAndClose) {
+  menu.Open();
+  ASSERT_TRUE(menu.HasData());
+  EXPECT_EQ(menu.ViewsOpened(), 1u);
+  menu.Close();
+  EXPECT_FALSE(menu.Running());
+  EXPECT_EQ(menu.Siblings().CallsOf("O_VERIFI").size(), 1u);
 }
+
+}  // namespace
+}  // namespace kw::testing
