@@ -1,0 +1,232 @@
+#include "demo_siblings.hpp"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "runtime/event.hpp"
+#include "runtime/latin1.hpp"
+#include "usercontext/globals.hpp"
+
+namespace kw::demo {
+namespace {
+
+constexpr std::string_view kWarehouseSelector = "QEPC1:WINSLCBDG";
+
+std::string Html(std::string_view latin1) {
+  std::string out;
+  for (const char c : Utf8FromLatin1(latin1)) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::filesystem::path CacheDir() {
+  std::error_code ec;
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "kwomd";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".cache" / "kwomd";
+  return std::filesystem::temp_directory_path(ec) / "kwomd";
+}
+
+void SetText(std::string_view name, const std::string& value) {
+  using namespace usercontext;
+  if (name == "QOR:USUARIO") QOR::USUARIO.Set(value);
+  else if (name == "QOR:PASSWORD") QOR::PASSWORD.Set(value);
+  else if (name == "QOR:PASO") QOR::PASO.Set(value);
+  else if (name == "QOR:GRUPO") QOR::GRUPO.Set(value);
+  else if (name == "QOR:COMPANIA") QOR::COMPANIA.Set(value);
+  else if (name == "QOR:APLICACION") QOR::APLICACION.Set(value);
+  else if (name == "QOR:PROCESO") QOR::PROCESO.Set(value);
+  else if (name == "QOR:CNFOPCION") QOR::CNFOPCION.Set(value);
+  else if (name == "QOR:OCULTAARBOL") QOR::OCULTAARBOL.Set(value);
+  else if (name == "GLO:BODEGA") GLO::BODEGA.Set(value);
+  else if (name == "GLO:BOTON") GLO::BOTON.Set(value);
+  else if (name == "GLO:FILTRADO") GLO::FILTRADO.Set(value);
+}
+
+}  // namespace
+
+void ApplyGlobals(const Profile& profile) {
+  for (const auto& [name, value] : profile.texts) SetText(name, value);
+  for (const auto& [name, value] : profile.bytes) {
+    if (name == "QOR:A_ADI") QOR::A_ADI = value;
+    else if (name == "QOR:A_MOD") QOR::A_MOD = value;
+    else if (name == "QOR:A_BOR") QOR::A_BOR = value;
+    else if (name == "QOR:A_VERONLY") QOR::A_VERONLY = value;
+  }
+  if (profile.qvaria317) GLO::QVARIA.WriteInt32(GLO::kBringBackOffset, *profile.qvaria317);
+}
+
+std::string HelpIndexHtml(std::string_view title, const usercontext::NodeQueue& nodes) {
+  std::string out =
+      "<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + Html(title) +
+      "</title>\n<style>body{font-family:sans-serif} p{margin:2px 0}</style>\n</head>\n<body>\n<h1>" +
+      Html(title) + "</h1>\n";
+  for (std::int32_t i = 1; i <= nodes.Records(); ++i) {
+    const auto& node = nodes.At(i);
+    const int depth = std::max(1, std::abs(node.LEVEL));
+    out += "<p style=\"margin-left:" + std::to_string((depth - 1) * 2) + "em\">" + Html(node.TEXTO.Clipped());
+    if (!node.PROCEDIMIENTO.IsBlank() && node.PROCEDIMIENTO.Clipped().front() != '?') {
+      out += " <small>(" + Html(node.PROCEDIMIENTO.Clipped()) + ")</small>";
+    }
+    out += "</p>\n";
+  }
+  out += "</body>\n</html>\n";
+  return out;
+}
+
+DemoSiblings::DemoSiblings(Profile profile, std::filesystem::path profilePath, Desk& desk)
+    : profile_(std::move(profile)), profilePath_(std::move(profilePath)), desk_(desk) {}
+
+DemoSiblings::~DemoSiblings() = default;
+
+Profile DemoSiblings::CurrentProfile() const {
+  std::lock_guard lock(mutex_);
+  return profile_;
+}
+
+std::vector<ThreadNumber> DemoSiblings::RunningProcedures() const {
+  std::lock_guard lock(mutex_);
+  return {running_.begin(), running_.end()};
+}
+
+std::filesystem::path DemoSiblings::LastHelpIndex() const {
+  std::lock_guard lock(mutex_);
+  return lastHelp_;
+}
+
+void DemoSiblings::Init(usercontext::Sibling, ErrorClass*, INIClass*) {}
+void DemoSiblings::Kill(usercontext::Sibling) {}
+
+FileManager& DemoSiblings::Access(std::string_view label) {
+  std::lock_guard lock(mutex_);
+  auto& slot = managers_[{threads::Current(), std::string(label)}];
+  if (!slot) slot = std::make_unique<FileManager>();
+  return *slot;
+}
+
+std::uint8_t DemoSiblings::O_VERIFI(std::string_view, std::string_view, std::string_view procedure) {
+  std::lock_guard lock(mutex_);
+  const auto it = profile_.verifyByProcedure.find(UpperClipped(procedure));
+  return it != profile_.verifyByProcedure.end() ? it->second : profile_.verifyDefault;
+}
+
+std::string DemoSiblings::LEERSPR(std::string_view, std::string_view) {
+  std::lock_guard lock(mutex_);
+  return profile_.spr;
+}
+
+std::string DemoSiblings::LEERSCC(std::string_view, std::string_view, std::string_view control,
+                                  std::string_view, std::optional<std::uint8_t>) {
+  std::lock_guard lock(mutex_);
+  const auto it = profile_.scc.find(std::string(Clip(control)));
+  return it == profile_.scc.end() ? std::string() : it->second;
+}
+
+void DemoSiblings::O_TRAERTF(std::string_view, std::string_view, std::string_view, std::string_view) {}
+
+void DemoSiblings::QOR045(usercontext::ControlQueue& controls, usercontext::FieldQueue&) {
+  std::vector<std::string> names;
+  for (std::int32_t i = 1; i <= controls.Records(); ++i) names.emplace_back(controls.At(i).NOMBRECONTROL.Clipped());
+  Profile changed = CurrentProfile();
+  auto codes = desk_.EditControlRights(names, changed.scc);
+  if (!codes) return;
+  for (const auto& name : names) {
+    const auto it = codes->find(name);
+    const std::string code = it == codes->end() ? std::string() : std::string(Clip(it->second.substr(0, 2)));
+    if (code.empty()) changed.scc.erase(name);
+    else changed.scc[name] = code;
+  }
+  std::string error;
+  if (!SaveProfile(profilePath_, changed, error)) {
+    desk_.Tell("Seguridad", "No se pudo guardar la seguridad:|" + Latin1FromUtf8(error));
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    profile_.scc = changed.scc;
+  }
+  desk_.Tell("Seguridad", Latin1FromUtf8("Seguridad guardada. Se aplica la próxima vez que se abra el menú."));
+}
+
+std::string DemoSiblings::LEERVSV(std::string_view, std::optional<std::uint8_t>, std::optional<std::string_view>,
+                                  std::optional<std::string_view>, std::optional<std::string_view>,
+                                  std::optional<std::string_view>, std::optional<std::string_view>) {
+  std::lock_guard lock(mutex_);
+  return profile_.vsv;
+}
+
+void DemoSiblings::GENAYUDA(std::string_view, std::string_view title, usercontext::NodeQueue& nodes) {
+  const std::string page = HelpIndexHtml(title, nodes);
+  const auto dir = CacheDir();
+  const auto file = dir / "indice-ayuda.html";
+  auto temp = file;
+  temp += ".new";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  bool written = false;
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << page;
+    out.flush();
+    written = static_cast<bool>(out);
+  }
+  if (written) {
+    std::filesystem::rename(temp, file, ec);
+    written = !ec;
+  }
+  if (!written) {
+    std::filesystem::remove(temp, ec);
+    desk_.Tell("Ayuda", "No se pudo escribir el " + Latin1FromUtf8("índice de ayuda en ") + Latin1FromUtf8(dir.string()));
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    lastHelp_ = file;
+  }
+  desk_.Tell("Ayuda", Latin1FromUtf8("Índice de ayuda escrito en|") + Latin1FromUtf8(file.string()));
+}
+
+void DemoSiblings::ChooseWarehouse() {
+  const auto profile = CurrentProfile();
+  const auto current = GLO::BODEGA.Clipped();
+  if (auto code = desk_.ChooseWarehouse(profile.warehouses, current)) GLO::BODEGA.Set(*code);
+}
+
+void DemoSiblings::WINSLCBDG() { ChooseWarehouse(); }
+
+ThreadNumber DemoSiblings::Start(std::string_view name, std::size_t stackSize, std::optional<std::string> argument) {
+  const std::string exported = UpperClipped(name);
+  {
+    std::lock_guard lock(mutex_);
+    if (profile_.startFails.count(exported) != 0) return 0;
+  }
+  const ThreadNumber caller = threads::Current();
+  // Held until the new thread is on the list, so its end cannot come before its start.
+  std::unique_lock lock(mutex_);
+  const ThreadNumber started = threads::Start(
+      [this, exported, caller](const std::optional<std::string>& arg) {
+        const ThreadNumber self = threads::Current();
+        if (exported == kWarehouseSelector) {
+          ChooseWarehouse();
+        } else {
+          desk_.RunProcedure(exported, self, arg);
+        }
+        // A menu that hid itself for this procedure comes back.
+        Event back;
+        back.code = EventCode::ShowAgain;
+        threads::Post(caller, std::move(back));
+        std::lock_guard done(mutex_);
+        running_.erase(self);
+      },
+      stackSize, std::move(argument));
+  if (started != 0) running_.insert(started);
+  return started;
+}
+
+}  // namespace kw::demo

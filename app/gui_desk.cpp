@@ -1,0 +1,217 @@
+#include "gui_desk.hpp"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QThread>
+#include <QVBoxLayout>
+#include <future>
+#include <memory>
+
+namespace kw::demo {
+namespace {
+
+QString L1(const std::string& text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ToL1(const QString& text) {
+  const QByteArray b = text.toLatin1();
+  return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+// An answer that is given once: by the GUI, or by whoever drops it unanswered.
+template <class T>
+struct Pending {
+  explicit Pending(T fallback) : fallback(std::move(fallback)) {}
+  ~Pending() { Give(fallback); }
+  void Give(T value) {
+    if (given) return;
+    given = true;
+    promise.set_value(std::move(value));
+  }
+  std::promise<T> promise;
+  T fallback;
+  bool given = false;
+};
+
+}  // namespace
+
+GuiDesk::GuiDesk(bool autopilot, QObject* parent) : QObject(parent), autopilot_(autopilot) {}
+
+GuiDesk::~GuiDesk() { Release(); }
+
+void GuiDesk::Release() {
+  released_ = true;
+  for (auto& w : open_) {
+    if (!w) continue;
+    if (auto* dialog = qobject_cast<QDialog*>(w.data())) dialog->reject();
+    else w->close();
+  }
+  open_.clear();
+}
+
+template <class T>
+T GuiDesk::AskGui(std::function<T(std::function<void(T)> give)> start, T fallback) {
+  if (released_) return fallback;
+  auto pending = std::make_shared<Pending<T>>(fallback);
+  auto future = pending->promise.get_future();
+  auto run = [this, pending, start = std::move(start)]() mutable {
+    if (released_) return;  // the pending answer falls back as it goes
+    auto give = [pending](T value) mutable { pending->Give(std::move(value)); };
+    start(give);
+  };
+  if (QThread::currentThread() == thread()) {
+    run();
+  } else if (!QMetaObject::invokeMethod(this, std::move(run), Qt::QueuedConnection)) {
+    return fallback;
+  }
+  pending.reset();
+  return future.get();
+}
+
+int GuiDesk::Modal(QWidget* dialog) {
+  open_.emplace_back(dialog);
+  auto* d = qobject_cast<QDialog*>(dialog);
+  return d ? d->exec() : 0;
+}
+
+std::optional<std::string> GuiDesk::ChooseWarehouse(const std::vector<Warehouse>& warehouses,
+                                                    const std::string& current) {
+  if (autopilot_) {
+    if (warehouses.empty()) return std::nullopt;
+    return warehouses.front().code;
+  }
+  using Answer = std::optional<std::string>;
+  return AskGui<Answer>(
+      [this, warehouses, current](std::function<void(Answer)> give) -> Answer {
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("Seleccionar Bodega"));
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLabel(QStringLiteral("Elija la bodega con la que va a trabajar:")));
+        auto* list = new QListWidget;
+        list->setObjectName(QStringLiteral("warehouses"));
+        for (const auto& w : warehouses) {
+          auto* item = new QListWidgetItem(L1(w.code) + QStringLiteral("  ") + L1(w.name), list);
+          item->setData(Qt::UserRole, L1(w.code));
+          if (w.code == current) list->setCurrentItem(item);
+        }
+        if (!list->currentItem() && list->count() > 0) list->setCurrentRow(0);
+        layout->addWidget(list);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
+        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+        layout->addWidget(buttons);
+        connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+        dialog.resize(320, 260);
+        Answer answer;
+        if (Modal(&dialog) == QDialog::Accepted && list->currentItem()) {
+          answer = ToL1(list->currentItem()->data(Qt::UserRole).toString());
+        }
+        give(answer);
+        return answer;
+      },
+      std::nullopt);
+}
+
+void GuiDesk::RunProcedure(const std::string& name, ThreadNumber thread, const std::optional<std::string>& argument) {
+  if (autopilot_) return;
+  AskGui<int>(
+      [this, name, thread, argument](std::function<void(int)> give) -> int {
+        auto* window = new QWidget(nullptr, Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setObjectName(QStringLiteral("procedure"));
+        window->setWindowTitle(L1(name));
+        auto* layout = new QVBoxLayout(window);
+        QString text = QStringLiteral("Procedimiento <b>%1</b><br>en el hilo %2").arg(L1(name).toHtmlEscaped()).arg(thread);
+        if (argument) text += QStringLiteral("<br>llamado por %1").arg(L1(*argument).toHtmlEscaped());
+        layout->addWidget(new QLabel(text));
+        auto* close = new QPushButton(QStringLiteral("Cerrar"));
+        layout->addWidget(close);
+        connect(close, &QPushButton::clicked, window, &QWidget::close);
+        connect(window, &QObject::destroyed, this, [give]() mutable { give(0); });
+        window->resize(300, 120);
+        open_.emplace_back(window);
+        window->show();
+        return 0;
+      },
+      0);
+}
+
+std::optional<std::map<std::string, std::string>> GuiDesk::EditControlRights(
+    const std::vector<std::string>& controls, const std::map<std::string, std::string>& codes) {
+  using Answer = std::optional<std::map<std::string, std::string>>;
+  if (autopilot_) return std::nullopt;
+  return AskGui<Answer>(
+      [this, controls, codes](std::function<void(Answer)> give) -> Answer {
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("Seguridad por control"));
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLabel(QStringLiteral(
+            "Derechos de cada control del menú:\n(vacío) sin restricción, 1 oculto, 1D deshabilitado, "
+            "2D deshabilitado al cambiar")));
+        auto* table = new QTableWidget(static_cast<int>(controls.size()), 2);
+        table->setObjectName(QStringLiteral("rights"));
+        table->setHorizontalHeaderLabels({QStringLiteral("Control"), QStringLiteral("Código")});
+        table->horizontalHeader()->setStretchLastSection(true);
+        table->verticalHeader()->hide();
+        std::vector<QComboBox*> boxes;
+        for (int i = 0; i < static_cast<int>(controls.size()); ++i) {
+          const auto& name = controls[static_cast<std::size_t>(i)];
+          auto* item = new QTableWidgetItem(L1(name));
+          item->setFlags(Qt::ItemIsEnabled);
+          table->setItem(i, 0, item);
+          auto* box = new QComboBox;
+          box->setEditable(true);
+          box->addItems({QString(), QStringLiteral("1"), QStringLiteral("1D"), QStringLiteral("2D")});
+          box->lineEdit()->setMaxLength(2);
+          const auto it = codes.find(name);
+          box->setCurrentText(it == codes.end() ? QString() : L1(it->second));
+          table->setCellWidget(i, 1, box);
+          boxes.push_back(box);
+        }
+        table->resizeColumnToContents(0);
+        layout->addWidget(table);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+        buttons->button(QDialogButtonBox::Save)->setText(QStringLiteral("Guardar"));
+        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+        layout->addWidget(buttons);
+        connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        dialog.resize(380, 300);
+        Answer answer;
+        if (Modal(&dialog) == QDialog::Accepted) {
+          answer.emplace();
+          for (std::size_t i = 0; i < controls.size(); ++i) {
+            (*answer)[controls[i]] = ToL1(boxes[i]->currentText().trimmed().toUpper());
+          }
+        }
+        give(answer);
+        return answer;
+      },
+      std::nullopt);
+}
+
+void GuiDesk::Tell(const std::string& caption, const std::string& text) {
+  if (autopilot_) return;
+  AskGui<int>(
+      [this, caption, text](std::function<void(int)> give) -> int {
+        QMessageBox box(QMessageBox::Information, L1(caption), L1(text).replace(QLatin1Char('|'), QLatin1Char('\n')));
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        Modal(&box);
+        give(0);
+        return 0;
+      },
+      0);
+}
+
+}  // namespace kw::demo

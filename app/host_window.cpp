@@ -1,0 +1,144 @@
+#include "host_window.hpp"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <chrono>
+
+#include "kwomd/kwomd.h"
+
+namespace kw::demo {
+namespace {
+
+constexpr std::size_t kMenuStack = 4 << 20;
+
+}  // namespace
+
+HostWindow::HostWindow(QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle(QStringLiteral("Sistema de Inventarios"));
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  auto* title = new QLabel(QStringLiteral("<h2>Sistema de Inventarios</h2>"));
+  layout->addWidget(title);
+  state_ = new QLabel;
+  layout->addWidget(state_);
+  showButton_ = new QPushButton(QStringLiteral("&Mostrar el menú"));
+  showButton_->setObjectName(QStringLiteral("showMenu"));
+  openButton_ = new QPushButton(QStringLiteral("&Abrir el menú"));
+  openButton_->setObjectName(QStringLiteral("openMenu"));
+  layout->addWidget(showButton_);
+  layout->addWidget(openButton_);
+  layout->addStretch();
+  setCentralWidget(central);
+
+  auto* menu = menuBar()->addMenu(QStringLiteral("&Sistema"));
+  menu->addAction(QStringLiteral("Mostrar el menú"), this, &HostWindow::ShowMenuAgain);
+  menu->addAction(QStringLiteral("Abrir el menú"), this, [this] { OpenMenu(); });
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("Salir"), this, &QWidget::close);
+
+  connect(showButton_, &QPushButton::clicked, this, &HostWindow::ShowMenuAgain);
+  connect(openButton_, &QPushButton::clicked, this, [this] { OpenMenu(); });
+  statusBar()->showMessage(QStringLiteral("Listo"));
+  resize(420, 220);
+  UpdateActions();
+}
+
+bool HostWindow::OpenMenu() {
+  if (menuThread_ != 0) return false;
+  menuHidden_ = false;
+  menuThread_ = threads::Start(
+      [](const std::optional<std::string>&) {
+        KWOMD_TREEAPP();
+        threads::Notify(kMenuEnded, 1, 0);
+      },
+      kMenuStack);
+  if (menuThread_ == 0) statusBar()->showMessage(QStringLiteral("No se pudo iniciar el menú"));
+  UpdateActions();
+  return menuThread_ != 0;
+}
+
+void HostWindow::ShowMenuAgain() {
+  if (menuThread_ == 0) return;
+  Event event;
+  event.code = EventCode::ShowAgain;
+  threads::Post(menuThread_, std::move(event));
+}
+
+void HostWindow::Drain() {
+  auto& queue = threads::Queue();
+  while (auto event = queue.TryTake()) {
+    Take(*event);
+    queue.Done();
+  }
+}
+
+void HostWindow::Take(const Event& event) {
+  if (event.call) {
+    event.call();
+    return;
+  }
+  if (event.code != EventCode::Notify) return;
+  switch (event.notifyCode) {
+    case 1:
+      menuHidden_ = false;
+      statusBar()->showMessage(QStringLiteral("Menú abierto (hilo %1)").arg(event.notifyThread));
+      emit MenuOpened();
+      break;
+    case 2:
+      menuHidden_ = true;
+      statusBar()->showMessage(
+          QStringLiteral("El menú se ocultó; procedimiento en el hilo %1").arg(event.notifyParam));
+      emit MenuHidden(event.notifyParam);
+      break;
+    case kMenuEnded:
+      if (event.notifyThread == menuThread_) {
+        menuThread_ = 0;
+        statusBar()->showMessage(QStringLiteral("El menú se cerró"));
+        emit MenuEnded();
+      }
+      break;
+    default:
+      break;
+  }
+  UpdateActions();
+}
+
+void HostWindow::UpdateActions() {
+  showButton_->setEnabled(menuThread_ != 0);
+  openButton_->setEnabled(menuThread_ == 0);
+  state_->setText(menuThread_ == 0 ? QStringLiteral("El menú está cerrado.")
+                                   : QStringLiteral("El menú corre en el hilo %1.").arg(menuThread_));
+}
+
+void HostWindow::CloseMenu() {
+  const ThreadNumber menu = menuThread_;
+  if (menu == 0) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // A menu waiting on one of its own boxes or dialogs gets it cancelled first.
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+  }
+  Event close;
+  close.action = UserAction::Close;
+  threads::Post(menu, std::move(close));
+  while (!threads::WaitEnded(menu, std::chrono::milliseconds(20)) && std::chrono::steady_clock::now() < deadline) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+    }
+  }
+  Drain();
+}
+
+void HostWindow::closeEvent(QCloseEvent* event) {
+  CloseMenu();
+  event->accept();
+}
+
+}  // namespace kw::demo

@@ -1,0 +1,54 @@
+// The host's frame window on thread 1, "Sistema de Inventarios": its status bar shows
+// the menu's notifications, and it brings a hidden menu back or opens a new one. It
+// drains thread 1's event queue whenever something arrives there.
+// GUI thread (thread 1).
+#pragma once
+
+#include <QMainWindow>
+
+#include "runtime/event.hpp"
+#include "runtime/threads.hpp"
+
+class QLabel;
+class QPushButton;
+
+namespace kw::demo {
+
+// The host's own notification: the menu procedure has returned.
+constexpr std::int32_t kMenuEnded = 1000;
+
+class HostWindow final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit HostWindow(QWidget* parent = nullptr);
+
+  // Starts the menu on a thread of its own; false when one is already running.
+  bool OpenMenu();
+  ThreadNumber MenuThread() const { return menuThread_; }
+  void ShowMenuAgain();
+  // Takes every event waiting on thread 1's queue.
+  void Drain();
+  // Closes a running menu and waits for its thread, keeping the GUI alive meanwhile.
+  void CloseMenu();
+
+ signals:
+  void MenuOpened();
+  void MenuHidden(int thread);
+  void MenuEnded();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Take(const Event& event);
+  void UpdateActions();
+
+  ThreadNumber menuThread_ = 0;
+  bool menuHidden_ = false;
+  QPushButton* showButton_ = nullptr;
+  QPushButton* openButton_ = nullptr;
+  QLabel* state_ = nullptr;
+};
+
+}  // namespace kw::demo

@@ -1,0 +1,58 @@
+// The demo's profile: the user context that the stand-in siblings hand to the menu, the
+// answers of their rights and user-variable services, the warehouses to choose from and
+// where the external program lives. Read from a JSON file, checked whole before anything
+// uses it, and written back beside itself, then renamed, so that a failed save leaves the
+// old file as it was. No Qt here.
+// Plain values and pure functions: any thread.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kw::demo {
+
+struct Warehouse {
+  std::string code;  // Latin-1
+  std::string name;  // Latin-1
+};
+
+struct Profile {
+  std::map<std::string, std::string> texts;         // text globals by name, Latin-1
+  std::map<std::string, std::uint8_t> bytes;        // rights bytes by name
+  std::optional<std::int32_t> qvaria317;            // GLO:QVARIA@317
+  std::uint8_t verifyDefault = 1;                   // O_VERIFI
+  std::map<std::string, std::uint8_t> verifyByProcedure;  // upper case, blanks cut
+  std::string spr;                                  // LEERSPR
+  std::map<std::string, std::string> scc;           // LEERSCC by control
+  std::string vsv;                                  // LEERVSV
+  std::set<std::string> startFails;                 // exported names, upper case
+  std::vector<Warehouse> warehouses;
+  std::string externalProgram;                      // path as written, UTF-8; empty: ours
+};
+
+// The text globals a profile may set, with the most characters each takes.
+struct TextGlobal {
+  std::string_view name;
+  std::size_t width;
+};
+extern const TextGlobal kTextGlobals[12];
+extern const std::string_view kByteGlobals[4];
+constexpr std::string_view kQvariaKey = "GLO:QVARIA@317";
+
+// Parses a profile. On failure returns nothing and sets `error` to one line naming the
+// file and the key; no value of the profile ever appears in it.
+std::optional<Profile> ParseProfile(std::string_view json, std::string_view fileName, std::string& error);
+std::optional<Profile> LoadProfile(const std::filesystem::path& path, std::string& error);
+
+std::string ProfileToJson(const Profile& profile);
+// Writes the profile beside `path` and renames it into place; false (and `error`) when
+// it could not, with the old file untouched.
+bool SaveProfile(const std::filesystem::path& path, const Profile& profile, std::string& error);
+
+}  // namespace kw::demo

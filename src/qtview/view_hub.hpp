@@ -1,0 +1,55 @@
+// Where windows get their Qt views. The hub lives on the GUI thread; once installed, each
+// window that opens (on whatever thread owns it) gets an observer that copies what the
+// window tells it and hands it to the hub on the GUI thread, which keeps one WindowView
+// per open window. A message box blocks the window's thread until the GUI answers it;
+// boxes still open when the hub goes away take their safe answer.
+// Construct, install and destroy on the GUI thread.
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "runtime/window.hpp"
+#include "runtime/window_observer.hpp"
+#include "qtview/window_view.hpp"
+
+namespace kw::qtview {
+
+class WindowView;
+
+class ViewHub final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit ViewHub(QObject* parent = nullptr);
+  ~ViewHub() override;
+
+  // Makes this hub the factory of every window's view (kw::SetViewFactory); the
+  // destructor takes it back.
+  void Install();
+
+  // The views of the windows open now, the latest last.
+  std::vector<WindowView*> Views() const;
+  WindowView* Latest() const;
+
+  // For the observer, on the GUI thread.
+  void Open(std::uint64_t id, WindowLook look, WindowState state);
+  void Close(std::uint64_t id);
+  WindowView* View(std::uint64_t id) const;
+
+ signals:
+  void ViewOpened(kw::qtview::WindowView* view);
+  void ViewClosed(kw::qtview::WindowView* view);
+
+ public:
+  struct Link;
+
+ private:
+  std::shared_ptr<Link> link_;
+  std::map<std::uint64_t, WindowView*> views_;
+  bool installed_ = false;
+};
+
+}  // namespace kw::qtview

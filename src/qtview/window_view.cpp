@@ -1,0 +1,527 @@
+#include "qtview/window_view.hpp"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeView>
+#include <cstdlib>
+
+#include "qtview/dialog_units.hpp"
+#include "qtview/fonts.hpp"
+#include "qtview/tree_rows_model.hpp"
+
+namespace kw::qtview {
+namespace {
+
+QString FromLatin1(const std::string& text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ToLatin1(const QString& text) {
+  const QByteArray bytes = text.toLatin1();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+FontDesc FontDescOf(const std::string& face, std::int32_t points, bool bold) {
+  return FontDesc{face, points, bold};
+}
+
+class Guard {
+ public:
+  explicit Guard(int& depth) : depth_(depth) { ++depth_; }
+  ~Guard() { --depth_; }
+  Guard(const Guard&) = delete;
+  Guard& operator=(const Guard&) = delete;
+
+ private:
+  int& depth_;
+};
+
+// Paints each row's selected colours where the row names them.
+class RowColourDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant fg = index.data(TreeRowsModel::SelectedForegroundRole);
+    const QVariant bg = index.data(TreeRowsModel::SelectedBackgroundRole);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+      if (bg.isValid()) option->palette.setColor(group, QPalette::Highlight, bg.value<QColor>());
+      if (fg.isValid()) option->palette.setColor(group, QPalette::HighlightedText, fg.value<QColor>());
+    }
+  }
+};
+
+QMessageBox::Icon IconOf(std::int32_t icon) {
+  switch (icon) {
+    case 32513: return QMessageBox::Critical;     // hand
+    case 32514: return QMessageBox::Question;
+    case static_cast<std::int32_t>(Icon::Exclamation): return QMessageBox::Warning;
+    case static_cast<std::int32_t>(Icon::Information): return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+struct BoxButton {
+  Button code;
+  QMessageBox::ButtonRole role;
+  const char* text;  // UTF-8
+};
+
+constexpr BoxButton kBoxButtons[] = {
+    {Button::Ok, QMessageBox::AcceptRole, "&Aceptar"},
+    {Button::Yes, QMessageBox::YesRole, "&Sí"},
+    {Button::No, QMessageBox::NoRole, "&No"},
+    {Button::Abort, QMessageBox::RejectRole, "A&bortar"},
+    {Button::Retry, QMessageBox::AcceptRole, "&Reintentar"},
+    {Button::Ignore, QMessageBox::AcceptRole, "&Ignorar"},
+    {Button::Cancel, QMessageBox::RejectRole, "&Cancelar"},
+    {Button::Help, QMessageBox::HelpRole, "Ay&uda"},
+};
+
+}  // namespace
+
+WindowLook CopyLook(const WindowDesc& desc) {
+  WindowLook look;
+  look.name = std::string(desc.name);
+  look.width = desc.width;
+  look.height = desc.height;
+  look.fontFace = std::string(desc.font.face);
+  look.points = desc.font.points;
+  look.bold = desc.font.bold;
+  look.background = desc.background;
+  for (const auto& c : desc.controls) {
+    ControlLook l;
+    l.field = c.field;
+    l.label = std::string(c.label);
+    l.kind = c.kind;
+    l.at = c.at;
+    l.parent = c.parent;
+    l.text = std::string(c.text);
+    l.tip = std::string(c.tip);
+    l.message = std::string(c.message);
+    l.format = std::string(c.format);
+    l.fontFace = std::string(c.font.face);
+    l.points = c.font.points;
+    l.bold = c.font.bold;
+    l.background = c.background;
+    l.icon = std::string(c.icon);
+    l.cursor = std::string(c.cursor);
+    l.dropRows = c.dropRows;
+    l.maxLength = c.maxLength;
+    look.controls.push_back(std::move(l));
+  }
+  return look;
+}
+
+WindowView::WindowView(WindowLook look, const WindowState& state, QWidget* parent)
+    : QWidget(parent, Qt::Window), look_(std::move(look)), thread_(state.thread) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setObjectName(FromLatin1(look_.name));
+  Build(state);
+}
+
+WindowView::~WindowView() = default;
+
+void WindowView::Build(const WindowState& state) {
+  Guard guard(applying_);
+  const QFont windowFont = FontOf(FontDescOf(look_.fontFace, look_.points, look_.bold), font());
+  setFont(windowFont);
+  const QColor background = ColourOf(look_.background);
+  if (background.isValid()) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::Button, background.lighter(108));
+    setPalette(p);
+    setAutoFillBackground(true);
+  }
+  const DialogUnits du(windowFont);
+  setFixedSize(du.X(look_.width), du.Y(look_.height));
+  setWindowTitle(FromLatin1(state.title));
+
+  for (const auto& l : look_.controls) {
+    Control& control = controls_[l.field];
+    control.look = &l;
+    QWidget* widget = MakeControl(control);
+    control.widget = widget;
+    if (!widget) continue;
+    widget->setObjectName(FromLatin1(l.label));
+    if (!l.tip.empty()) widget->setToolTip(FromLatin1(l.tip));
+    if (!l.message.empty()) widget->setStatusTip(FromLatin1(l.message));
+    if (!l.cursor.empty()) {
+      (control.tree ? static_cast<QWidget*>(control.tree->viewport()) : widget)->setCursor(CursorNamed(l.cursor));
+    }
+    const QColor bg = ColourOf(l.background);
+    if (bg.isValid()) {
+      QPalette p = widget->palette();
+      p.setColor(QPalette::Base, bg);
+      if (l.kind == ControlKind::Sheet || l.kind == ControlKind::Tab) p.setColor(QPalette::Window, bg);
+      widget->setPalette(p);
+    }
+    PlaceControl(control, l.at.y, l.at.height);
+    widget->raise();
+  }
+
+  for (const auto& s : state.controls) {
+    Control* control = Find(s.field);
+    if (!control || !control->widget) continue;
+    if (control->tree || control->combo) ApplyRows(s.field, s.rows);
+    if (!s.contents.empty() || control->entry || control->check) ApplyContents(s.field, s.contents);
+    ApplySelection(s.field, s.selected);
+    PlaceControl(*control, s.y, s.height);
+    control->widget->setVisible(!s.hidden);
+    control->widget->setEnabled(!s.disabled);
+  }
+
+  // Alt with a function key reaches the window wherever the focus is.
+  for (int n = 1; n <= 12; ++n) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_F1 + n - 1)), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    const std::int32_t key = 1024 + 111 + n;  // VK_F1 is 112
+    connect(shortcut, &QShortcut::activated, this, [this, key] {
+      PostAction(UserAction::PressKey, 0, 0, false, {}, key);
+    });
+  }
+}
+
+QWidget* WindowView::MakeControl(Control& control) {
+  const ControlLook& l = *control.look;
+  const std::int32_t field = l.field;
+  switch (l.kind) {
+    case ControlKind::Button: {
+      const QIcon icon = IconNamed(l.icon);
+      QAbstractButton* button = nullptr;
+      if (!icon.isNull()) {
+        auto* tool = new QToolButton(this);
+        tool->setIcon(icon);
+        tool->setIconSize(QSize(20, 20));
+        tool->setToolButtonStyle(l.text.empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
+        button = tool;
+      } else {
+        button = new QPushButton(this);
+      }
+      button->setText(FromLatin1(l.text));
+      connect(button, &QAbstractButton::clicked, this, [this, field] { PostAction(UserAction::Accept, field); });
+      control.button = button;
+      return button;
+    }
+    case ControlKind::List:
+      return MakeTree(control);
+    case ControlKind::DropList: {
+      auto* combo = new QComboBox(this);
+      combo->setEditable(false);
+      if (l.dropRows > 0) combo->setMaxVisibleItems(l.dropRows);
+      combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+      connect(combo, &QComboBox::activated, this, [this, field](int index) {
+        if (applying_ == 0) PostAction(UserAction::ChooseRow, field, index + 1);
+      });
+      control.combo = combo;
+      return combo;
+    }
+    case ControlKind::Sheet: {
+      auto* sheet = new QTabWidget(this);
+      sheet->setDocumentMode(false);
+      sheet->setAutoFillBackground(true);
+      return sheet;
+    }
+    case ControlKind::Tab: {
+      auto* sheet = qobject_cast<QTabWidget*>(ControlWidget(l.parent));
+      if (!sheet) return nullptr;
+      auto* page = new QWidget;
+      page->setAutoFillBackground(true);
+      QPalette p = page->palette();
+      p.setColor(QPalette::Window, sheet->palette().color(QPalette::Window));
+      page->setPalette(p);
+      sheet->addTab(page, FromLatin1(l.text));
+      return nullptr;
+    }
+    case ControlKind::Check: {
+      auto* check = new QCheckBox(FromLatin1(l.text), this);
+      connect(check, &QCheckBox::clicked, this, [this, field](bool ticked) {
+        if (applying_ == 0) PostAction(UserAction::Tick, field, ticked ? 1 : 0);
+      });
+      control.check = check;
+      return check;
+    }
+    case ControlKind::Entry: {
+      auto* entry = new QLineEdit(this);
+      if (l.maxLength > 0) entry->setMaxLength(l.maxLength);
+      connect(entry, &QLineEdit::textEdited, this, [this, field](const QString& text) {
+        if (applying_ == 0) PostAction(UserAction::EditText, field, 0, false, ToLatin1(text));
+      });
+      connect(entry, &QLineEdit::returnPressed, this, [this, field, entry] {
+        if (applying_ != 0) return;
+        PostAction(UserAction::EditText, field, 0, false, ToLatin1(entry->text()));
+        PostAction(UserAction::Accept, field, 0, false, ToLatin1(entry->text()));
+      });
+      control.entry = entry;
+      return entry;
+    }
+  }
+  return nullptr;
+}
+
+QWidget* WindowView::MakeTree(Control& control) {
+  const ControlLook& l = *control.look;
+  const std::int32_t field = l.field;
+  auto* tree = new QTreeView(this);
+  auto* model = new TreeRowsModel(tree);
+  model->SetTip(FromLatin1(l.tip));
+  tree->setModel(model);
+  tree->setItemDelegate(new RowColourDelegate(tree));
+  tree->setHeaderHidden(true);
+  tree->setUniformRowHeights(true);
+  tree->setExpandsOnDoubleClick(false);
+  tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+  tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tree->setFont(FontOf(FontDescOf(l.fontFace, l.points, l.bold), font()));
+  const DialogUnits du(font());
+  tree->setIndentation(qMax(12, du.X(10)));
+  tree->header()->setStretchLastSection(true);
+  control.tree = tree;
+  control.model = model;
+
+  connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this, field, model](const QModelIndex& current) {
+            if (applying_ != 0) return;
+            const int flat = model->FlatOf(current);
+            if (Control* c = Find(field)) c->selected = flat + 1;
+            PostAction(UserAction::SelectRow, field, flat + 1);
+          });
+  connect(tree, &QTreeView::activated, this, [this, field](const QModelIndex&) {
+    if (applying_ == 0) PostAction(UserAction::Accept, field);
+  });
+  const auto branch = [this, field, model](const QModelIndex& index, bool open) {
+    if (applying_ != 0) return;
+    const int flat = model->FlatOf(index);
+    if (flat < 0) return;
+    const int depth = std::abs(model->Rows()[static_cast<std::size_t>(flat)].level);
+    model->SetLevel(flat, open ? depth : -depth);
+    PostAction(UserAction::OpenBranch, field, flat + 1, open);
+  };
+  connect(tree, &QTreeView::expanded, this, [branch](const QModelIndex& i) { branch(i, true); });
+  connect(tree, &QTreeView::collapsed, this, [branch](const QModelIndex& i) { branch(i, false); });
+  return tree;
+}
+
+void WindowView::PlaceControl(Control& control, std::int32_t y, std::int32_t height) {
+  if (!control.widget) return;
+  const ControlLook& l = *control.look;
+  const DialogUnits du(font());
+  QRect r = du.Rect(l.at.x, y, l.at.width, height);
+  if (l.at.width == kDefaultSize || l.at.height == kDefaultSize) {
+    const QSize hint = control.widget->sizeHint();
+    if (l.at.width == kDefaultSize) r.setWidth(hint.width());
+    if (l.at.height == kDefaultSize) r.setHeight(qMin(hint.height(), du.Y(10)));
+  }
+  control.widget->setGeometry(r);
+}
+
+WindowView::Control* WindowView::Find(std::int32_t field) {
+  const auto it = controls_.find(field);
+  return it == controls_.end() ? nullptr : &it->second;
+}
+
+QWidget* WindowView::ControlWidget(std::int32_t field) const {
+  const auto it = controls_.find(field);
+  return it == controls_.end() ? nullptr : it->second.widget;
+}
+
+TreeRowsModel* WindowView::TreeModel(std::int32_t field) const {
+  const auto it = controls_.find(field);
+  return it == controls_.end() ? nullptr : it->second.model;
+}
+
+void WindowView::ApplyProperty(std::int32_t field, PropertyCode code, const PropertyValue& value) {
+  Guard guard(applying_);
+  if (field == 0) {
+    switch (code) {
+      case PropertyCode::Text:
+        setWindowTitle(FromLatin1(AsText(value)));
+        break;
+      case PropertyCode::Hide:
+        if (AsNumber(value) != 0) {
+          hide();
+        } else {
+          show();
+          raise();
+          activateWindow();
+        }
+        break;
+      case PropertyCode::Height:
+        setFixedHeight(DialogUnits(font()).Y(AsNumber(value)));
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  Control* control = Find(field);
+  if (!control || !control->widget) return;
+  switch (code) {
+    case PropertyCode::Text:
+      if (control->button) control->button->setText(FromLatin1(AsText(value)));
+      if (control->check) control->check->setText(FromLatin1(AsText(value)));
+      break;
+    case PropertyCode::Hide:
+      control->widget->setVisible(AsNumber(value) == 0);
+      break;
+    case PropertyCode::Disable:
+      control->widget->setEnabled(AsNumber(value) == 0);
+      break;
+    case PropertyCode::YPos: {
+      const DialogUnits du(font());
+      const QRect r = control->widget->geometry();
+      control->widget->move(r.x(), du.Y(AsNumber(value)));
+      break;
+    }
+    case PropertyCode::Height: {
+      const DialogUnits du(font());
+      control->widget->resize(control->widget->width(), du.Y(AsNumber(value)));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void WindowView::ApplyRows(std::int32_t field, std::vector<ListRow> rows) {
+  Guard guard(applying_);
+  Control* control = Find(field);
+  if (!control) return;
+  if (control->tree) {
+    const bool reset = control->model->SetRows(std::move(rows));
+    SyncExpansion(*control);
+    if (reset) {
+      const QModelIndex at = control->model->IndexOfFlat(control->selected - 1);
+      if (at.isValid()) control->tree->setCurrentIndex(at);
+    }
+  } else if (control->combo) {
+    control->combo->clear();
+    for (const auto& r : rows) control->combo->addItem(FromLatin1(r.text));
+    control->combo->setCurrentIndex(control->selected - 1);
+  }
+}
+
+void WindowView::SyncExpansion(Control& control) {
+  const auto& rows = control.model->Rows();
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    if (!control.model->HasChildren(i)) continue;
+    const QModelIndex at = control.model->IndexOfFlat(i);
+    const bool open = rows[static_cast<std::size_t>(i)].level > 0;
+    if (control.tree->isExpanded(at) != open) control.tree->setExpanded(at, open);
+  }
+}
+
+void WindowView::OpenAncestors(Control& control, int flat) {
+  std::vector<int> chain;
+  for (int p = control.model->ParentOf(flat); p >= 0; p = control.model->ParentOf(p)) chain.push_back(p);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const int p = *it;
+    const int level = control.model->Rows()[static_cast<std::size_t>(p)].level;
+    const QModelIndex at = control.model->IndexOfFlat(p);
+    if (level < 0) {
+      // Shown as the user's own opening of the branch, so the module's tree agrees.
+      control.model->SetLevel(p, -level);
+      PostAction(UserAction::OpenBranch, control.look->field, p + 1, true);
+    }
+    if (!control.tree->isExpanded(at)) control.tree->expand(at);
+  }
+}
+
+void WindowView::ApplySelection(std::int32_t field, std::int32_t row) {
+  Guard guard(applying_);
+  Control* control = Find(field);
+  if (!control) return;
+  control->selected = row;
+  if (control->tree) {
+    const int flat = row - 1;
+    const QModelIndex at = control->model->IndexOfFlat(flat);
+    if (!at.isValid()) {
+      control->tree->selectionModel()->clearSelection();
+      control->tree->setCurrentIndex(QModelIndex());
+      return;
+    }
+    OpenAncestors(*control, flat);
+    control->tree->setCurrentIndex(at);
+    control->tree->scrollTo(at);
+  } else if (control->combo) {
+    control->combo->setCurrentIndex(row - 1);
+  }
+}
+
+void WindowView::ApplyContents(std::int32_t field, const std::string& contents) {
+  Guard guard(applying_);
+  Control* control = Find(field);
+  if (!control) return;
+  if (control->entry) {
+    const QString text = FromLatin1(contents);
+    if (control->entry->text() != text) control->entry->setText(text);
+  } else if (control->check) {
+    control->check->setChecked(contents == "1");
+  }
+}
+
+std::int32_t WindowView::Ask(const MessageBoxRequest& request) {
+  QMessageBox box(this);
+  box.setWindowTitle(FromLatin1(request.caption));
+  box.setText(FromLatin1(request.text).replace(QLatin1Char('|'), QLatin1Char('\n')));
+  box.setIcon(IconOf(request.icon));
+  const std::int32_t offered = request.buttons == 0 ? static_cast<std::int32_t>(Button::Ok) : request.buttons;
+  std::map<QAbstractButton*, std::int32_t> codes;
+  for (const auto& b : kBoxButtons) {
+    const auto code = static_cast<std::int32_t>(b.code);
+    if ((offered & code) == 0) continue;
+    QPushButton* button = box.addButton(QString::fromUtf8(b.text), b.role);
+    button->setObjectName(QStringLiteral("button%1").arg(code));
+    codes[button] = code;
+    if (code == request.defaultButton) box.setDefaultButton(button);
+    if (code == static_cast<std::int32_t>(Button::Cancel)) box.setEscapeButton(button);
+  }
+  box.exec();
+  const auto it = codes.find(box.clickedButton());
+  return it == codes.end() ? SafeAnswer(request) : it->second;
+}
+
+void WindowView::CloseFromModel() {
+  closedByModel_ = true;
+  close();
+}
+
+void WindowView::closeEvent(QCloseEvent* event) {
+  if (closedByModel_) {
+    event->accept();
+    return;
+  }
+  // The owner decides: the window closes when its thread says so.
+  event->ignore();
+  PostAction(UserAction::Close, 0);
+}
+
+void WindowView::Post(Event event) const { threads::Post(thread_, std::move(event)); }
+
+void WindowView::PostAction(UserAction action, std::int32_t field, std::int32_t row, bool open,
+                            std::string text, std::int32_t key) const {
+  Event event;
+  event.action = action;
+  event.field = field;
+  event.row = row;
+  event.open = open;
+  event.text = std::move(text);
+  event.key = key;
+  Post(std::move(event));
+}
+
+}  // namespace kw::qtview
