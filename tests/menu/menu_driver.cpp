@@ -182,8 +182,13 @@ void MenuDriver::QueueAnswer(std::int32_t button) {
   answers_.push_back(button);
 }
 
-ThreadNumber MenuDriver::Open() {
-  const auto thread = threads::Start([](const std::optional<std::string>&) { KWOMD::TREEAPP(); }, 1u << 20);
+ThreadNumber MenuDriver::Open(std::uint8_t request) {
+  const auto thread = threads::Start(
+      [request](const std::optional<std::string>&) {
+        GlobalRequest() = request;
+        KWOMD::TREEAPP();
+      },
+      1u << 20);
   EXPECT_NE(thread, 0);
   current_ = thread;
   opened_.push_back(thread);

@@ -104,8 +104,9 @@ class MenuDriver {
   void SetAnswers(usercontext::StandInAnswers answers) { siblings_.SetAnswers(std::move(answers)); }
 
   // Starts KWOMD:TREEAPP on a new thread and waits until it is idle (its window open and
-  // waiting) or has ended. Returns the menu's thread number.
-  ThreadNumber Open();
+  // waiting) or has ended. The new thread's GlobalRequest is `request` when the menu is
+  // called. Returns the menu's thread number.
+  ThreadNumber Open(std::uint8_t request = 0);
   ThreadNumber Thread() const { return current_; }
   // Makes `thread` (one that Open returned) the one the actions below address.
   void Use(ThreadNumber thread) { current_ = thread; }
