@@ -1,0 +1,92 @@
+// kwomd-scenario FILE: runs one scenario against the menu module in this process and
+// writes its trace to standard output as JSON Lines.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "runtime/threads.hpp"
+#include "scenario.hpp"
+#include "scenario_runner.hpp"
+
+namespace {
+
+constexpr std::string_view kHelp = R"(usage: kwomd-scenario FILE    (FILE "-" reads standard input)
+
+Runs one scenario against the menu module KWOMD in this process, on the headless window
+model, with recording stand-ins for every outside module, and writes a trace to standard
+output, one JSON object a line.
+
+Exit status: 0 every step ran; 2 the scenario is malformed or cannot be read (standard
+error names the step's index and the key; nothing runs); 3 a step did not finish within
+10 s (the module blocked).
+
+A scenario is a JSON object (UTF-8) with three optional keys:
+
+  "globals": { KEY: VALUE, ... }  set before the first step
+      texts   "QOR:USUARIO" "QOR:PASSWORD" "QOR:PASO" "QOR:GRUPO" "QOR:COMPANIA"
+              "QOR:APLICACION" "QOR:PROCESO" "QOR:CNFOPCION" "QOR:OCULTAARBOL"
+              "GLO:BODEGA" "GLO:BOTON" "GLO:FILTRADO"   (cut to the global's width)
+      numbers "QOR:A_ADI" "QOR:A_MOD" "QOR:A_BOR" "QOR:A_VERONLY" (0 to 255),
+              "GLO:QVARIA@317" (the bring-back flag, 32-bit signed),
+              "GlobalRequest" (the menu thread's GlobalRequest, 0 to 255)
+  "answers": how the outside modules answer
+      "O_VERIFI": {"default": 0|1, "by_procedure": {"NAME": 0|1, ...}}   (absent: 1)
+      "LEERSPR": TEXT   "LEERSCC": {"CONTROL": "CODE", ...}   "LEERVSV": TEXT
+      "start_fails": ["EXPORTED NAME", ...]   starts of these yield 0
+      "WINSLCBDG": TEXT   what the warehouse selector leaves in GLO:BODEGA
+      "message_box": [CODE, ...]   used in order; then Cancel, else No, else OK
+      "run_program": true   the external program is really run, besides traced
+  "steps": [ {STEP: ARGUMENT}, ... ]   each an object with one key
+      {"init": {"errors": "host"|null, "ini": "host"|null}}   {"kill": {}}
+      {"open": {}}   {"close": {}}   {"snapshot": {}}
+      {"select": ROW}   {"accept": FIELD}   {"choose": ROW}   {"type": "TEXT"}
+      {"tick": 0|1}   {"key": CODE}   {"expand": [ROW, true|false]}
+      {"post": EVENT}   {"set": { globals as above }}
+
+Trace lines carry "ev": call, start, run, notify, message, prop, global, select, post,
+presskey, alert, wm, returned, snapshot. docs/scenario.md describes every one.
+)";
+
+int Malformed(const std::string& reason) {
+  std::cerr << "kwomd-scenario: " << reason << '\n';
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kw::threads::AdoptMainThread();
+
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::cout << kHelp;
+    return 0;
+  }
+  if (argc != 2) return Malformed("expected one scenario file, or - for standard input (see --help)");
+
+  std::string text;
+  const std::string_view path = argv[1];
+  if (path == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    std::ifstream file{std::string(path), std::ios::binary};
+    if (!file) return Malformed("cannot read " + std::string(path));
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+
+  auto parsed = kw::scenario::ParseScenario(text);
+  if (const auto* error = std::get_if<kw::scenario::ParseError>(&parsed)) return Malformed(error->Message());
+
+  const auto result = kw::scenario::RunScenario(std::get<kw::scenario::Scenario>(parsed), std::cout);
+  if (result.exitCode != 0) {
+    std::cout.flush();
+    std::cerr << "kwomd-scenario: " << result.reason << '\n';
+    std::cerr.flush();
+    std::_Exit(result.exitCode);  // the module's threads are stuck; nothing can be torn down
+  }
+  return 0;
+}

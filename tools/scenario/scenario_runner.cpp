@@ -1,0 +1,484 @@
+#include "scenario_runner.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "menu/tree_app.hpp"
+#include "module/module_frame.hpp"
+#include "runtime/external_program.hpp"
+#include "runtime/threads.hpp"
+#include "runtime/window.hpp"
+#include "tracer.hpp"
+#include "usercontext/globals.hpp"
+#include "usercontext/recording_siblings.hpp"
+
+namespace kw::scenario {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kStepTimeout = 10s;
+constexpr std::size_t kMenuStack = 1u << 20;
+constexpr std::int32_t kFirstControl = 1;
+constexpr std::int32_t kLastControl = 10;
+// Fields of the menu window that the user's steps address.
+constexpr std::int32_t kTreeList = 2;
+constexpr std::int32_t kTextList = 5;
+constexpr std::int32_t kCheckBox = 6;
+constexpr std::int32_t kFindEntry = 7;
+
+// A step that waited longer than the module may take.
+struct Timeout {
+  std::string what;
+};
+
+// Answers the module's message boxes from the scenario's list, then by the safe rule.
+class AnswerList {
+ public:
+  explicit AnswerList(const std::vector<std::int32_t>& answers) : answers_(answers.begin(), answers.end()) {}
+  std::int32_t Next(const MessageBoxRequest& request) {
+    std::lock_guard lock(mutex_);
+    if (answers_.empty()) return SafeAnswer(request);
+    const std::int32_t answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::int32_t> answers_;
+};
+
+class HeadlessView final : public WindowObserver {
+ public:
+  explicit HeadlessView(AnswerList& answers) : answers_(answers) {}
+  void Opened(const Window&, const WindowState&) override {}
+  void Closed() override {}
+  void PropertyChanged(std::int32_t, PropertyCode, const PropertyValue&) override {}
+  void RowsChanged(std::int32_t, const std::vector<ListRow>&) override {}
+  void SelectionChanged(std::int32_t, std::int32_t) override {}
+  void ContentsChanged(std::int32_t, const std::string&) override {}
+  std::int32_t AskMessageBox(const MessageBoxRequest& request) override { return answers_.Next(request); }
+
+ private:
+  AnswerList& answers_;
+};
+
+usercontext::StandInAnswers StandIns(const Answers& a) {
+  usercontext::StandInAnswers s;
+  s.verifyDefault = a.verifyDefault;
+  s.verifyByProcedure = a.verifyByProcedure;
+  s.spr = a.spr;
+  s.scc = a.scc;
+  s.vsv = a.vsv;
+  s.startFails = a.startFails;
+  s.warehouse = a.warehouse;
+  return s;
+}
+
+void SetText(GlobalKey key, std::string_view text) {
+  switch (key) {
+    case GlobalKey::USUARIO: QOR::USUARIO.Set(text); break;
+    case GlobalKey::PASSWORD: QOR::PASSWORD.Set(text); break;
+    case GlobalKey::PASO: QOR::PASO.Set(text); break;
+    case GlobalKey::GRUPO: QOR::GRUPO.Set(text); break;
+    case GlobalKey::COMPANIA: QOR::COMPANIA.Set(text); break;
+    case GlobalKey::APLICACION: QOR::APLICACION.Set(text); break;
+    case GlobalKey::PROCESO: QOR::PROCESO.Set(text); break;
+    case GlobalKey::CNFOPCION: QOR::CNFOPCION.Set(text); break;
+    case GlobalKey::OCULTAARBOL: QOR::OCULTAARBOL.Set(text); break;
+    case GlobalKey::BODEGA: GLO::BODEGA.Set(text); break;
+    case GlobalKey::BOTON: GLO::BOTON.Set(text); break;
+    case GlobalKey::FILTRADO: GLO::FILTRADO.Set(text); break;
+    default: break;
+  }
+}
+
+// Writes the globals as the runner's own; GlobalRequest is kept for the next "open".
+void ApplyGlobals(const GlobalSettings& settings, std::uint8_t& request) {
+  Tracer::RunnerWrites mine;
+  for (const auto& g : settings) {
+    if (const auto* text = std::get_if<std::string>(&g.value)) {
+      SetText(g.key, *text);
+      continue;
+    }
+    const std::int64_t n = std::get<std::int64_t>(g.value);
+    switch (g.key) {
+      case GlobalKey::A_ADI: QOR::A_ADI.store(static_cast<std::uint8_t>(n)); break;
+      case GlobalKey::A_MOD: QOR::A_MOD.store(static_cast<std::uint8_t>(n)); break;
+      case GlobalKey::A_BOR: QOR::A_BOR.store(static_cast<std::uint8_t>(n)); break;
+      case GlobalKey::A_VERONLY: QOR::A_VERONLY.store(static_cast<std::uint8_t>(n)); break;
+      case GlobalKey::QVARIA317: GLO::QVARIA.WriteInt32(GLO::kBringBackOffset, static_cast<std::int32_t>(n)); break;
+      case GlobalKey::GlobalRequest: request = static_cast<std::uint8_t>(n); break;
+      default: break;
+    }
+  }
+}
+
+Json GlobalNow(GlobalKey key, std::uint8_t request) {
+  switch (key) {
+    case GlobalKey::USUARIO: return TraceText(QOR::USUARIO.Clipped());
+    case GlobalKey::PASSWORD: return TraceText(QOR::PASSWORD.Clipped());
+    case GlobalKey::PASO: return TraceText(QOR::PASO.Clipped());
+    case GlobalKey::GRUPO: return TraceText(QOR::GRUPO.Clipped());
+    case GlobalKey::COMPANIA: return TraceText(QOR::COMPANIA.Clipped());
+    case GlobalKey::APLICACION: return TraceText(QOR::APLICACION.Clipped());
+    case GlobalKey::PROCESO: return TraceText(QOR::PROCESO.Clipped());
+    case GlobalKey::CNFOPCION: return TraceText(QOR::CNFOPCION.Clipped());
+    case GlobalKey::OCULTAARBOL: return TraceText(QOR::OCULTAARBOL.Clipped());
+    case GlobalKey::BODEGA: return TraceText(GLO::BODEGA.Clipped());
+    case GlobalKey::BOTON: return TraceText(GLO::BOTON.Clipped());
+    case GlobalKey::FILTRADO: return TraceText(GLO::FILTRADO.Clipped());
+    case GlobalKey::A_ADI: return QOR::A_ADI.load();
+    case GlobalKey::A_MOD: return QOR::A_MOD.load();
+    case GlobalKey::A_BOR: return QOR::A_BOR.load();
+    case GlobalKey::A_VERONLY: return QOR::A_VERONLY.load();
+    case GlobalKey::QVARIA317: return GLO::QVARIA.ReadInt32(GLO::kBringBackOffset);
+    case GlobalKey::GlobalRequest: return request;
+  }
+  return nullptr;
+}
+
+// What a snapshot shows of an open menu; read on the menu's thread.
+Json MenuPart(const tree::ProcedureData& data, const WindowManager& manager) {
+  Json out;
+  Json qprc = Json::array();
+  for (std::int32_t i = 1; i <= data.QPRC.Records(); ++i) {
+    const auto& r = data.QPRC.At(i);
+    Json node;
+    node["TEXTO"] = TraceText(r.TEXTO.Clipped());
+    node["LEVEL"] = r.LEVEL;
+    node["PROCEDIMIENTO"] = TraceText(r.PROCEDIMIENTO.Clipped());
+    node["ORDEN"] = TraceText(r.ORDEN.Clipped());
+    node["PROCESO"] = TraceText(r.PROCESO.Clipped());
+    node["MODULO"] = TraceText(r.MODULO.Clipped());
+    node["NORMALFG"] = r.NORMALFG;
+    node["NORMALBG"] = r.NORMALBG;
+    node["SELECTEDFG"] = r.SELECTEDFG;
+    node["SELECTEDBG"] = r.SELECTEDBG;
+    node["ICONO"] = r.ICONO;
+    node["BOTON"] = r.BOTON;
+    qprc.push_back(std::move(node));
+  }
+  out["qprc"] = std::move(qprc);
+
+  Json qlist = Json::array();
+  for (std::int32_t i = 1; i <= data.QLIST.Records(); ++i) qlist.push_back(TraceText(data.QLIST.At(i).TEXTO.Clipped()));
+  out["qlist"] = std::move(qlist);
+
+  const auto& loc = data.loc;
+  Json l;
+  l["FIND"] = TraceText(loc.FIND.Clipped());
+  l["EXACT"] = loc.EXACT;
+  l["ROW"] = loc.ROW;
+  l["CHOICE"] = loc.CHOICE;
+  l["THREAD"] = loc.THREAD;
+  l["HIDETREE"] = TraceText(loc.HIDETREE.Clipped());
+  l["ENABLEMUR"] = loc.ENABLEMUR;
+  l["SECMODE"] = TraceText(loc.SECMODE.Clipped());
+  l["CTRLSECMODE"] = TraceText(loc.CTRLSECMODE.Clipped());
+  l["RIGHTS"] = loc.RIGHTS;
+  l["PREVPROCESO"] = TraceText(loc.PREVPROCESO.Clipped());
+  out["loc"] = std::move(l);
+
+  Json controls = Json::array();
+  for (std::int32_t i = 1; i <= data.QORQUEUECTL.Records(); ++i) {
+    controls.push_back(TraceText(data.QORQUEUECTL.At(i).NOMBRECONTROL.Clipped()));
+  }
+  out["qorqueuectl"] = std::move(controls);
+
+  const Window& window = *data.window;
+  Json w;
+  w["title"] = TraceText(AsText(window.Property(0, PropertyCode::Text)));
+  w["hidden"] = window.Number(0, PropertyCode::Hide) != 0;
+  out["window"] = std::move(w);
+
+  Json fields;
+  for (std::int32_t f = kFirstControl; f <= kLastControl; ++f) {
+    Json c;
+    c["hidden"] = window.Number(f, PropertyCode::Hide) != 0;
+    c["disabled"] = window.Number(f, PropertyCode::Disable) != 0;
+    fields[std::to_string(f)] = std::move(c);
+  }
+  out["controls"] = std::move(fields);
+
+  Json selected;
+  selected[std::to_string(kTreeList)] = window.Choice(kTreeList);
+  selected[std::to_string(kTextList)] = window.Choice(kTextList);
+  out["selected"] = std::move(selected);
+  out["request"] = manager.Request;
+  return out;
+}
+
+class Runner {
+ public:
+  Runner(const Scenario& scenario, std::ostream& out)
+      : scenario_(scenario),
+        tracer_(out, &hostErrors_, &hostIni_),
+        siblings_(StandIns(scenario.answers)),
+        answers_(scenario.answers.messageBox) {}
+
+  RunResult Run() {
+    Install();
+    ApplyGlobals(scenario_.globals, request_);
+    try {
+      for (std::size_t i = 0; i < scenario_.steps.size(); ++i) {
+        step_ = i;
+        RunStep(scenario_.steps[i]);
+        Settle();
+      }
+      step_.reset();
+      Uninstall();
+    } catch (const Timeout& t) {
+      tracer_.Flush();
+      std::string where = step_ ? "steps[" + std::to_string(*step_) + "] \"" +
+                                      std::string(StepName(scenario_.steps[*step_].kind)) + "\": "
+                                : std::string("after the last step: ");
+      return {3, where + t.what + " did not happen within 10 s (the module blocked)"};
+    }
+    tracer_.Flush();
+    return {0, {}};
+  }
+
+ private:
+  struct OpenMenu {
+    tree::ProcedureData* data = nullptr;
+    WindowManager* manager = nullptr;
+  };
+
+  void Install() {
+    module::ModuleStart();
+    siblings_.SetListener([this](const usercontext::Call& call) { tracer_.Called(call); });
+    usercontext::InstallSiblings(&siblings_);
+    usercontext::SetGlobalWriteHook(
+        [this](std::string_view name, std::string_view value) { tracer_.GlobalWritten(name, value); });
+    SetViewFactory([this](const Window&) -> std::unique_ptr<WindowObserver> {
+      return std::make_unique<HeadlessView>(answers_);
+    });
+    if (scenario_.answers.runProgram) {
+      SetProgramRunner([](std::string_view line) { return SpawnProgram(line); });
+    } else {
+      SetProgramRunner([](std::string_view) { return true; });
+    }
+    menu::SetMenuInspector([this](tree::ProcedureData* data, WindowManager* manager) {
+      std::lock_guard lock(mutex_);
+      if (data != nullptr) {
+        open_[threads::Current()] = {data, manager};
+      } else {
+        open_.erase(threads::Current());
+      }
+    });
+    SetProbe(&tracer_);
+  }
+
+  // Stops tracing, closes any menu still open, waits for every thread the module started
+  // and unloads the module.
+  void Uninstall() {
+    SetProbe(nullptr);
+    siblings_.SetListener({});
+    usercontext::SetGlobalWriteHook({});
+    tracer_.Flush();
+    while (!menus_.empty()) {
+      const ThreadNumber t = menus_.back();
+      Event close;
+      close.action = UserAction::Close;
+      threads::Post(t, close);
+      if (!threads::WaitEnded(t, kStepTimeout)) throw Timeout{"the close of a menu left open"};
+      menus_.pop_back();
+    }
+    const auto until = std::chrono::steady_clock::now() + kStepTimeout;
+    while (threads::RunningCount() > 0) {
+      if (std::chrono::steady_clock::now() > until) throw Timeout{"the end of the started procedures"};
+      std::this_thread::sleep_for(1ms);
+    }
+    Drain();
+    menu::SetMenuInspector({});
+    SetViewFactory({});
+    SetProgramRunner({});
+    usercontext::InstallSiblings(nullptr);
+    module::ModuleEnd();
+  }
+
+  // Notifications to thread 1 land in its queue; nobody handles them here.
+  static void Drain() {
+    auto& queue = threads::Queue();
+    while (queue.TryTake()) queue.Done();
+  }
+
+  bool Returned(ThreadNumber t) {
+    std::lock_guard lock(mutex_);
+    return returned_.count(t) != 0;
+  }
+
+  // Waits until every open menu's thread is idle, and forgets the menus that have ended.
+  void Settle() {
+    for (const ThreadNumber t : menus_) {
+      if (!threads::WaitIdle(t, kStepTimeout)) throw Timeout{"the menu's thread becoming idle"};
+    }
+    for (auto it = menus_.begin(); it != menus_.end();) {
+      if (Returned(*it)) {
+        if (!threads::WaitEnded(*it, kStepTimeout)) throw Timeout{"the end of the menu's thread"};
+        it = menus_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    Drain();
+    tracer_.Flush();
+  }
+
+  void OpenMenuStep() {
+    const std::uint8_t request = request_;
+    const ThreadNumber t = threads::Start(
+        [this, request](const std::optional<std::string>&) {
+          GlobalRequest() = request;
+          KWOMD::TREEAPP();
+          tracer_.Returned(GlobalResponse());
+          std::lock_guard lock(mutex_);
+          returned_.insert(threads::Current());
+        },
+        kMenuStack);
+    if (t == 0) throw Timeout{"the start of the menu's thread"};
+    menus_.push_back(t);
+  }
+
+  void UserAction(kw::UserAction action, std::int32_t field, std::int32_t row = 0, bool open = false,
+                  std::string text = {}) {
+    if (menus_.empty()) return;
+    Event event;
+    event.action = action;
+    event.field = field;
+    event.row = row;
+    event.open = open;
+    event.text = std::move(text);
+    if (action == kw::UserAction::PressKey) event.key = row;
+    threads::Post(menus_.back(), std::move(event));
+  }
+
+  void Snapshot() {
+    Json menuPart;
+    bool haveMenu = false;
+    std::uint8_t request = request_;
+    if (!menus_.empty()) {
+      const ThreadNumber t = menus_.back();
+      const bool ran = threads::RunOn(
+          t,
+          [&] {
+            std::lock_guard lock(mutex_);
+            const auto it = open_.find(t);
+            if (it == open_.end() || it->second.data->window == nullptr) return;
+            menuPart = MenuPart(*it->second.data, *it->second.manager);
+            request = GlobalRequest();
+            haveMenu = true;
+          },
+          kStepTimeout);
+      if (!ran) throw Timeout{"the read of the menu's data"};
+    }
+    Json line;
+    line["ev"] = "snapshot";
+    Json globals;
+    for (const auto& g : Globals()) {
+      if (g.key == GlobalKey::PASSWORD) continue;
+      globals[std::string(g.name)] = GlobalNow(g.key, request);
+    }
+    line["globals"] = std::move(globals);
+    if (haveMenu) {
+      for (auto& [key, value] : menuPart.items()) line[key] = value;
+    } else {
+      line["window"] = nullptr;
+    }
+    tracer_.Write(line);
+  }
+
+  void RunStep(const Step& step) {
+    switch (step.kind) {
+      case StepKind::Init:
+        KWOMD::INIT(step.hostErrors ? &hostErrors_ : nullptr, step.hostIni ? &hostIni_ : nullptr);
+        break;
+      case StepKind::Kill:
+        KWOMD::KILL();
+        break;
+      case StepKind::Open:
+        OpenMenuStep();
+        break;
+      case StepKind::Select:
+        UserAction(kw::UserAction::SelectRow, kTreeList, step.number);
+        break;
+      case StepKind::Accept:
+        UserAction(kw::UserAction::Accept, step.number);
+        break;
+      case StepKind::Choose:
+        UserAction(kw::UserAction::ChooseRow, kTextList, step.number);
+        break;
+      case StepKind::Type:
+        UserAction(kw::UserAction::EditText, kFindEntry, 0, false, step.text);
+        break;
+      case StepKind::Tick:
+        UserAction(kw::UserAction::Tick, kCheckBox, step.number);
+        break;
+      case StepKind::Key:
+        UserAction(kw::UserAction::PressKey, 0, step.number);
+        break;
+      case StepKind::Expand:
+        UserAction(kw::UserAction::OpenBranch, kTreeList, step.number, step.open);
+        break;
+      case StepKind::Post:
+        if (!menus_.empty()) {
+          const ThreadNumber t = menus_.back();
+          const auto code = static_cast<EventCode>(step.number);
+          std::thread([t, code] {
+            Event event;
+            event.code = code;
+            threads::Post(t, std::move(event));
+          }).join();
+        }
+        break;
+      case StepKind::Set:
+        std::thread([this, &step] { ApplyGlobals(step.globals, request_); }).join();
+        break;
+      case StepKind::Close:
+        if (!menus_.empty()) {
+          const ThreadNumber t = menus_.back();
+          UserAction(kw::UserAction::Close, 0);
+          if (!threads::WaitEnded(t, kStepTimeout)) throw Timeout{"the return of KWOMD:TREEAPP"};
+        }
+        break;
+      case StepKind::Snapshot:
+        Snapshot();
+        break;
+    }
+  }
+
+  const Scenario& scenario_;
+  ErrorClass hostErrors_;
+  INIClass hostIni_;
+  Tracer tracer_;
+  usercontext::RecordingSiblings siblings_;
+  AnswerList answers_;
+  std::uint8_t request_ = 0;
+  std::optional<std::size_t> step_;
+  std::vector<ThreadNumber> menus_;  // open menus, the latest last; runner's thread only
+
+  std::mutex mutex_;
+  std::map<ThreadNumber, OpenMenu> open_;
+  std::set<ThreadNumber> returned_;
+};
+
+}  // namespace
+
+RunResult RunScenario(const Scenario& scenario, std::ostream& out) {
+  // The runner lives as long as the process when a step timed out: blocked threads may
+  // still call into it.
+  auto* runner = new Runner(scenario, out);
+  RunResult result = runner->Run();
+  if (result.exitCode == 0) delete runner;
+  return result;
+}
+
+}  // namespace kw::scenario

@@ -1,0 +1,69 @@
+// The trace of a scenario: one JSON object a line, in the order things happen, from the
+// run-time's probe, the recording stand-ins' calls and the shared globals' writes. Every
+// text leaves as UTF-8. Called on whichever thread does the work; lines never interleave.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "runtime/framework_classes.hpp"
+#include "runtime/probe.hpp"
+#include "usercontext/recording_siblings.hpp"
+
+namespace kw::scenario {
+
+using Json = nlohmann::ordered_json;
+
+// A text of the module (Latin-1) as the trace shows it.
+Json TraceText(std::string_view latin1);
+
+class Tracer final : public Probe {
+ public:
+  // `hostErrors` and `hostIni` are the runner's own objects, shown as "host".
+  Tracer(std::ostream& out, const ErrorClass* hostErrors, const INIClass* hostIni);
+
+  void PropertySet(WindowRef ref, std::int32_t field, PropertyCode code, const PropertyValue& value) override;
+  void RowSelected(std::int32_t field, std::int32_t row) override;
+  void EventPosted(EventCode code, std::int32_t field) override;
+  void KeyPressed(std::int32_t key) override;
+  void AlertAdded(std::int32_t key) override;
+  void MessageShown(const MessageBoxRequest& request, std::int32_t answer) override;
+  void Notified(std::int32_t code, std::int32_t thread, std::int32_t param) override;
+  void ProgramRun(std::string_view commandLine) override;
+  void ManagerReturned(std::string_view operation, std::int32_t result) override;
+  void ProcedureNamed(const ErrorClass* handler, std::optional<std::string_view> name) override;
+
+  // A call recorded by the stand-ins.
+  void Called(const usercontext::Call& call);
+  // A write to a shared global; the runner's own writes and the stand-ins' are left out.
+  void GlobalWritten(std::string_view name, std::string_view value);
+  // KWOMD:TREEAPP returned with this response.
+  void Returned(std::int32_t response);
+
+  void Write(const Json& line);
+  void Flush();
+
+  // Marks the calling thread's writes to globals as the runner's own while it lives.
+  class RunnerWrites {
+   public:
+    RunnerWrites();
+    ~RunnerWrites();
+    RunnerWrites(const RunnerWrites&) = delete;
+    RunnerWrites& operator=(const RunnerWrites&) = delete;
+  };
+
+ private:
+  Json Object(const void* object) const;
+
+  std::mutex mutex_;
+  std::ostream& out_;
+  const ErrorClass* hostErrors_;
+  const INIClass* hostIni_;
+};
+
+}  // namespace kw::scenario
