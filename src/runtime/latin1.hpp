@@ -25,8 +25,9 @@ std::string UpperClipped(std::string_view latin1);
 // True when both names are equal once trailing blanks are cut and both are put in upper case.
 bool SameName(std::string_view a, std::string_view b);
 
-// UTF-8 to Latin-1. A character outside Latin-1, and every byte that does not belong to
-// a well-formed UTF-8 sequence, becomes "?".
+// UTF-8 to Latin-1. A character outside Latin-1 becomes "?", and so does each malformed
+// sequence (a stray byte, or a sequence cut short, overlong or encoding a surrogate); a
+// byte that cannot continue a sequence is never taken into it and starts the next character.
 std::string Latin1FromUtf8(std::string_view utf8);
 
 // Latin-1 to UTF-8; every byte is a character, so nothing is lost.

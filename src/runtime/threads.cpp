@@ -32,16 +32,18 @@ class Registry {
     return *registry;
   }
 
-  std::shared_ptr<ThreadRecord> Register(bool asMain) {
+  // A thread that the run-time meets rather than starts. Number 1 waits for the first of
+  // them, even when threads were started before it: those were numbered from 2 on.
+  std::shared_ptr<ThreadRecord> Register() {
     auto record = std::make_shared<ThreadRecord>();
     {
       std::lock_guard lock(mutex_);
-      if (asMain && !mainTaken_) {
+      if (!mainTaken_) {
         record->number = 1;
+        mainTaken_ = true;
       } else {
         record->number = next_++;
       }
-      if (record->number == 1) mainTaken_ = true;
       if (next_ <= 1) next_ = 2;
       threads_[record->number] = record;
     }
@@ -135,9 +137,9 @@ class ThisThread {
     }
   }
 
-  const std::shared_ptr<ThreadRecord>& Get(bool asMain = false) {
+  const std::shared_ptr<ThreadRecord>& Get() {
     if (!record_) {
-      record_ = Registry::Instance().Register(asMain);
+      record_ = Registry::Instance().Register();
       RunStartHooks();
     }
     return record_;
@@ -194,7 +196,7 @@ void* ThreadMain(void* raw) {
 
 namespace threads {
 
-ThreadNumber AdoptMainThread() { return tThis.Get(true)->number; }
+ThreadNumber AdoptMainThread() { return tThis.Get()->number; }
 
 ThreadNumber Current() { return tThis.Get()->number; }
 

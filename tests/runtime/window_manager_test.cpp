@@ -1,0 +1,140 @@
+#include "runtime/window_manager.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "test_window.hpp"
+
+namespace kw {
+namespace {
+
+using namespace kw::testing;
+using namespace std::chrono_literals;
+
+// A procedure's window manager that writes down which operations ran and what they saw.
+class TestManager final : public WindowManager {
+ public:
+  TestManager(TestProcedure& p, std::uint8_t initResult) : p_(p), initResult_(initResult) {}
+
+  std::uint8_t Init() override {
+    steps.push_back("Init");
+    if (const auto base = WindowManager::Init(); base != 0) return base;
+    if (initResult_ != 0) return initResult_;
+    Open(*p_.window, nullptr);
+    return 0;
+  }
+  std::uint8_t Kill() override {
+    steps.push_back("Kill");
+    return WindowManager::Kill();
+  }
+  std::uint8_t TakeAccepted() override {
+    steps.push_back("Accepted " + std::to_string(ManagedWindow()->Accepted()) + " " + p_.name.Str());
+    return WindowManager::TakeAccepted();
+  }
+  std::uint8_t TakeNewSelection() override {
+    steps.push_back("NewSelection " + std::to_string(ManagedWindow()->Choice(kList)));
+    return WindowManager::TakeNewSelection();
+  }
+  std::uint8_t TakeNotify(std::int32_t code, std::int32_t thread, std::int32_t parameter) override {
+    steps.push_back("Notify " + std::to_string(code) + " " + std::to_string(thread) + " " + std::to_string(parameter));
+    return WindowManager::TakeNotify(code, thread, parameter);
+  }
+  std::uint8_t TakeWindowEvent() override {
+    if (ManagedWindow()->EventNumber() == EventCode::AlertKey) {
+      steps.push_back("AlertKey " + std::to_string(ManagedWindow()->Key()));
+    }
+    return WindowManager::TakeWindowEvent();
+  }
+
+  std::vector<std::string> steps;
+
+ private:
+  TestProcedure& p_;
+  std::uint8_t initResult_;
+};
+
+// What a user does in a session, posted to the window's thread before the manager runs.
+void PostSession(ThreadNumber thread) {
+  const Event session[] = {
+      UserDoes(UserAction::EditText, kName, 0, "Norte"),
+      UserDoes(UserAction::Accept, kName),
+      UserDoes(UserAction::SelectRow, kList, 2),
+      KeyPressed(static_cast<std::int32_t>(KeyCode::AltF12)),
+      KeyPressed(static_cast<std::int32_t>(KeyCode::AltF11)),  // not an alert key: no event
+      UserDoes(UserAction::Accept, kOk),
+      UserDoes(UserAction::Close, 0),
+  };
+  for (const auto& e : session) ASSERT_TRUE(threads::Post(thread, e));
+}
+
+class WindowManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { DrainQueue(); }
+  void TearDown() override { DrainQueue(); }
+};
+
+TEST_F(WindowManagerTest, RunTakesTheEventsWhenInitSaysGoOnAndAlwaysEndsWithKill) {
+  TestProcedure p;
+  p.window->AddAlert(static_cast<std::int32_t>(KeyCode::AltF12));
+  TestManager manager(p, 0);
+  ASSERT_TRUE(threads::Notify(7, threads::Current(), 9));
+  PostSession(threads::Current());
+
+  EXPECT_EQ(manager.Run(), static_cast<std::uint8_t>(Response::Cancelled));
+  const std::string self = std::to_string(threads::Current());
+  EXPECT_EQ(manager.steps, (std::vector<std::string>{"Init", "Notify 7 " + self + " 9", "Accepted 1 Norte",
+                                                     "NewSelection 2", "AlertKey 1147", "Accepted 4 Norte", "Kill"}));
+  EXPECT_FALSE(p.window->IsOpen());
+  EXPECT_TRUE(DrainQueue().empty());
+}
+
+TEST_F(WindowManagerTest, RunTakesNoEventWhenInitRefuses) {
+  for (const std::uint8_t refusal : {kNotAllowed, std::uint8_t{1}}) {
+    TestProcedure p;
+    TestManager manager(p, refusal);
+    PostSession(threads::Current());
+    manager.Run();
+    EXPECT_EQ(manager.steps, (std::vector<std::string>{"Init", "Kill"})) << int{refusal};
+    EXPECT_TRUE(p.name.IsBlank());
+    EXPECT_EQ(DrainQueue().size(), 7u) << int{refusal};  // everything the user did is still waiting
+  }
+}
+
+TEST_F(WindowManagerTest, RunReturnsTheResponseTheProcedureSet) {
+  TestProcedure p;
+  TestManager manager(p, 0);
+  manager.SetResponse(static_cast<std::uint8_t>(Response::Completed));
+  threads::Post(threads::Current(), UserDoes(UserAction::Close, 0));
+  EXPECT_EQ(manager.Run(), static_cast<std::uint8_t>(Response::Completed));
+}
+
+// The way a view or a test drives a window: the manager runs on a thread of its own and
+// everything reaches it as posted events; calls run between its events.
+TEST_F(WindowManagerTest, AManagerOnItsOwnThreadIsDrivenByPostedEvents) {
+  std::vector<std::string> steps;
+  std::string nameSeen;
+  const auto t = threads::Start(
+      [&](const std::optional<std::string>&) {
+        TestProcedure p;
+        TestManager manager(p, 0);
+        manager.Run();
+        steps = manager.steps;
+      },
+      1 << 20);
+  ASSERT_NE(t, 0);
+  ASSERT_TRUE(threads::WaitIdle(t, 10s));
+  threads::Post(t, UserDoes(UserAction::EditText, kName, 0, "Sur"));
+  threads::Post(t, UserDoes(UserAction::Accept, kName));
+  ASSERT_TRUE(threads::RunOn(t, [&] { nameSeen = CurrentWindow()->State().controls[0].contents; }, 10s));
+  threads::Post(t, UserDoes(UserAction::Close, 0));
+  ASSERT_TRUE(threads::WaitEnded(t, 10s));
+
+  EXPECT_EQ(nameSeen, "Sur");
+  EXPECT_EQ(steps, (std::vector<std::string>{"Init", "Accepted 1 Sur", "Kill"}));
+}
+
+}  // namespace
+}  // namespace kw

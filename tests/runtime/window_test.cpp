@@ -1,0 +1,277 @@
+#include "runtime/window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_window.hpp"
+
+namespace kw {
+namespace {
+
+using namespace kw::testing;
+
+// A view that writes down what the window tells it and answers message boxes as told.
+struct ViewLog {
+  std::vector<std::string> calls;
+  std::optional<WindowState> opened;
+  std::vector<MessageBoxRequest> boxes;
+  std::int32_t answer = static_cast<std::int32_t>(Button::Yes);
+};
+
+class RecordingView final : public WindowObserver {
+ public:
+  explicit RecordingView(ViewLog& log) : log_(log) {}
+  void Opened(const Window&, const WindowState& state) override {
+    log_.opened = state;
+    log_.calls.push_back("Opened");
+  }
+  void Closed() override { log_.calls.push_back("Closed"); }
+  void PropertyChanged(std::int32_t field, PropertyCode code, const PropertyValue& value) override {
+    log_.calls.push_back("Property " + std::to_string(field) + " " + std::to_string(static_cast<int>(code)) + " " +
+                         AsText(value));
+  }
+  void RowsChanged(std::int32_t field, const std::vector<ListRow>& rows) override {
+    std::string s = "Rows " + std::to_string(field);
+    for (const auto& r : rows) s += " " + r.text;
+    log_.calls.push_back(s);
+  }
+  void SelectionChanged(std::int32_t field, std::int32_t row) override {
+    log_.calls.push_back("Selection " + std::to_string(field) + " " + std::to_string(row));
+  }
+  void ContentsChanged(std::int32_t field, const std::string& contents) override {
+    log_.calls.push_back("Contents " + std::to_string(field) + " " + contents);
+  }
+  std::int32_t AskMessageBox(const MessageBoxRequest& request) override {
+    log_.boxes.push_back(request);
+    return log_.answer;
+  }
+
+ private:
+  ViewLog& log_;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DrainQueue();
+    SetViewFactory([this](const Window&) { return std::make_unique<RecordingView>(log); });
+  }
+  void TearDown() override {
+    SetViewFactory(nullptr);
+    DrainQueue();
+  }
+
+  // Opens the window with the view attached and forgets what the opening told the view.
+  Window& Opened() {
+    p.window->Open();
+    log.calls.clear();
+    return *p.window;
+  }
+
+  ViewLog log;
+  TestProcedure p;
+};
+
+TEST_F(WindowTest, OpeningGivesTheViewTheWholeState) {
+  p.name = "Bod01";
+  p.exact = 1;
+  Window& w = *p.window;
+  w.Open();
+  ASSERT_TRUE(log.opened.has_value());
+  const WindowState& s = *log.opened;
+  EXPECT_EQ(s.thread, threads::Current());
+  EXPECT_EQ(s.title, "Prueba");
+  ASSERT_EQ(s.controls.size(), 4u);
+  EXPECT_EQ(s.controls[0].contents, "Bod01");
+  EXPECT_EQ(s.controls[1].contents, "1");
+  ASSERT_EQ(s.controls[2].rows.size(), 3u);
+  EXPECT_EQ(s.controls[2].rows[1].text, "Dos");
+  EXPECT_EQ(CurrentWindow(), &w);
+  w.Close();
+  EXPECT_EQ(log.calls.back(), "Closed");
+}
+
+TEST_F(WindowTest, EditedTextReachesTheVariableOnlyWhenTheEntryIsAccepted) {
+  Window& w = Opened();
+  EXPECT_FALSE(w.Take(UserDoes(UserAction::EditText, kName, 0, "Centro")).has_value());
+  EXPECT_TRUE(p.name.IsBlank());
+
+  const auto accepted = w.Take(UserDoes(UserAction::Accept, kName));
+  ASSERT_TRUE(accepted.has_value());
+  EXPECT_EQ(accepted->code, EventCode::Accepted);
+  EXPECT_EQ(accepted->field, kName);
+  EXPECT_EQ(p.name, "Centro");
+
+  // The entry takes as many characters as it allows; the variable as many as it holds.
+  w.Take(UserDoes(UserAction::EditText, kName, 0, "Almacenes"));
+  w.Take(UserDoes(UserAction::Accept, kName));
+  EXPECT_EQ(p.name.View(), "Almace    ");
+
+  // Accepting a button leaves the variables alone.
+  w.Take(UserDoes(UserAction::EditText, kName, 0, "Otro"));
+  const auto button = w.Take(UserDoes(UserAction::Accept, kOk));
+  ASSERT_TRUE(button.has_value());
+  EXPECT_EQ(button->field, kOk);
+  EXPECT_EQ(p.name, "Almace");
+}
+
+TEST_F(WindowTest, TickingTheCheckBoxWritesItsByteAndIsAnAcceptedEvent) {
+  Window& w = Opened();
+  const std::pair<std::int32_t, std::uint8_t> cases[] = {{1, 1}, {0, 0}, {5, 1}};
+  for (const auto& [row, byte] : cases) {
+    const auto e = w.Take(UserDoes(UserAction::Tick, kExact, row));
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->code, EventCode::Accepted);
+    EXPECT_EQ(e->field, kExact);
+    EXPECT_EQ(p.exact, byte) << row;
+  }
+}
+
+TEST_F(WindowTest, SelectingARowRaisesNewSelection) {
+  Window& w = Opened();
+  const auto e = w.Take(UserDoes(UserAction::SelectRow, kList, 2));
+  ASSERT_TRUE(e.has_value());
+  EXPECT_EQ(e->code, EventCode::NewSelection);
+  EXPECT_EQ(e->field, kList);
+  EXPECT_EQ(w.Choice(kList), 2);
+  EXPECT_EQ(w.Number(kList, PropertyCode::Selected), 2);
+
+  w.Take(UserDoes(UserAction::SelectRow, kList, -4));
+  EXPECT_EQ(w.Choice(kList), 0);
+
+  // Selecting from the program tells the view.
+  w.Select(kList, 3);
+  EXPECT_EQ(log.calls.back(), "Selection 3 3");
+  w.SetProperty(kList, PropertyCode::Selected, 1);
+  EXPECT_EQ(w.Choice(kList), 1);
+}
+
+TEST_F(WindowTest, APressedKeyRaisesTheAlertKeyEventOnlyOnceItIsAnAlertKey) {
+  Window& w = Opened();
+  const auto altF12 = static_cast<std::int32_t>(KeyCode::AltF12);
+  const auto altF11 = static_cast<std::int32_t>(KeyCode::AltF11);
+  EXPECT_FALSE(w.Take(KeyPressed(altF12)).has_value());
+
+  w.AddAlert(altF12);
+  EXPECT_TRUE(w.IsAlert(altF12));
+  const auto e = w.Take(KeyPressed(altF12));
+  ASSERT_TRUE(e.has_value());
+  EXPECT_EQ(e->code, EventCode::AlertKey);
+  EXPECT_EQ(e->key, altF12);
+  EXPECT_EQ(e->field, 0);
+  EXPECT_FALSE(w.Take(KeyPressed(altF11)).has_value());
+}
+
+TEST_F(WindowTest, DisplayShowsTheVariablesAndUpdateWritesThemBack) {
+  Window& w = Opened();
+  p.name = "Norte";
+  p.items.Buffer().TEXTO = "Cuatro";
+  p.items.Add();
+  EXPECT_TRUE(log.calls.empty());  // the view learns nothing until the window is redisplayed
+  w.Display();
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"Contents 1 Norte", "Rows 3 Uno Dos Tres Cuatro"}));
+  log.calls.clear();
+  w.Display();
+  EXPECT_TRUE(log.calls.empty());  // nothing changed, nothing told
+
+  // Typed but not accepted: accepting another control leaves the entry's variable alone,
+  // and updating the window writes it.
+  w.Take(UserDoes(UserAction::EditText, kName, 0, "Sur"));
+  w.Take(UserDoes(UserAction::Tick, kExact, 1));
+  EXPECT_EQ(p.name, "Norte");
+  EXPECT_EQ(p.exact, 1);
+  w.Update();
+  EXPECT_EQ(p.name, "Sur");
+  EXPECT_EQ(p.exact, 1);
+}
+
+TEST_F(WindowTest, MessageBoxGoesToTheView) {
+  Window& w = Opened();
+  log.answer = static_cast<std::int32_t>(Button::No);
+  MessageBoxRequest request;
+  request.text = "\xBF" "Continuar?|Desde el principio";
+  request.buttons = Button::Yes | Button::No;
+  EXPECT_EQ(w.MessageBox(request), static_cast<std::int32_t>(Button::No));
+  ASSERT_EQ(log.boxes.size(), 1u);
+  EXPECT_EQ(log.boxes[0].text, request.text);
+}
+
+TEST_F(WindowTest, PropertiesByCodeAreKeptAndReachTheView) {
+  Window& w = Opened();
+  EXPECT_EQ(AsText(w.Property(0, PropertyCode::Text)), "Prueba");
+  EXPECT_EQ(AsText(w.Property(kOk, PropertyCode::Text)), "&Aceptar");
+  w.SetProperty(kOk, PropertyCode::Hide, 1);
+  w.SetProperty(0, PropertyCode::Text, std::string("Inventarios"));
+  EXPECT_EQ(w.Number(kOk, PropertyCode::Hide), 1);
+  EXPECT_EQ(w.State().title, "Inventarios");
+  EXPECT_TRUE(w.State().controls[3].hidden);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"Property 4 31845 1", "Property 0 31744 Inventarios"}));
+
+  SetCurrentWindowProperty(kExact, PropertyCode::Disable, 1);
+  EXPECT_EQ(w.Number(kExact, PropertyCode::Disable), 1);
+}
+
+TEST_F(WindowTest, PostAndPressKeyReachTheWindowsThread) {
+  Window& w = Opened();
+  w.Post(EventCode::Accepted, kOk);
+  w.PressKey(static_cast<std::int32_t>(KeyCode::AltF11));
+  const auto events = DrainQueue();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].code, EventCode::Accepted);
+  EXPECT_EQ(events[0].field, kOk);
+  EXPECT_EQ(events[1].action, UserAction::PressKey);
+  EXPECT_EQ(events[1].key, static_cast<std::int32_t>(KeyCode::AltF11));
+}
+
+TEST_F(WindowTest, PostReachesTheThreadThatOwnsTheWindowFromWhereverItIsMade) {
+  // A window made on another thread posts to that thread, not to the caller's.
+  ThreadNumber owner = 0;
+  std::vector<Event> taken;
+  const auto t = threads::Start(
+      [&](const std::optional<std::string>&) {
+        TestProcedure other;
+        owner = other.window->Thread();
+        other.window->Post(EventCode::NewSelection, kList);
+        taken = DrainQueue();
+      },
+      1 << 20);
+  ASSERT_TRUE(threads::WaitEnded(t, std::chrono::seconds(10)));
+  EXPECT_EQ(owner, t);
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].code, EventCode::NewSelection);
+  EXPECT_TRUE(DrainQueue().empty());
+}
+
+struct SafeAnswerCase {
+  std::initializer_list<Button> offered;
+  Button answer;
+};
+
+TEST(MessageBoxWithoutView, TakesTheSafeAnswer) {
+  using B = Button;
+  SetViewFactory(nullptr);
+  const SafeAnswerCase cases[] = {
+      {{B::Yes, B::No}, B::No},
+      {{B::Yes, B::Cancel}, B::Cancel},
+      {{B::Yes, B::No, B::Cancel}, B::Cancel},
+      {{B::Ok, B::Cancel}, B::Cancel},
+      {{B::Ok}, B::Ok},
+      {{}, B::Ok},
+      {{B::Yes}, B::Yes},
+      {{B::Retry, B::Ignore}, B::Retry},
+      {{B::Abort, B::Retry, B::Ignore}, B::Abort},
+  };
+  TestProcedure p;
+  p.window->Open();
+  for (const auto& c : cases) {
+    MessageBoxRequest request;
+    for (const Button b : c.offered) request.buttons |= static_cast<std::int32_t>(b);
+    EXPECT_EQ(SafeAnswer(request), static_cast<std::int32_t>(c.answer)) << request.buttons;
+    EXPECT_EQ(p.window->MessageBox(request), static_cast<std::int32_t>(c.answer)) << request.buttons;
+  }
+}
+
+}  // namespace
+}  // namespace kw
