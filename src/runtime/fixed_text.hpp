@@ -8,16 +8,29 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace kw {
 
 // The text without its trailing blanks.
 constexpr std::string_view Clip(std::string_view text) {
-  const auto end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+  std::size_t end = text.size();
+  if (!std::is_constant_evaluated()) {
+    // Wide fields are mostly padding: skip the blanks eight at a time.
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    while (end >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + end - 8, 8);
+      if (word != kBlanks) break;
+      end -= 8;
+    }
+  }
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
 }
 
 // True when the two texts are equal once trailing blanks are cut.
@@ -53,10 +66,19 @@ class Text {
   char First() const { return chars_[0]; }
 
   template <std::size_t M>
-  bool operator==(const Text<M>& other) const { return Clipped() == other.Clipped(); }
+  bool operator==(const Text<M>& other) const {
+    // Of one width both are padded alike, so equal once clipped means equal bytes.
+    if constexpr (M == N) {
+      return std::memcmp(chars_.data(), other.chars_.data(), N) == 0;
+    } else {
+      return Clipped() == other.Clipped();
+    }
+  }
   bool operator==(std::string_view other) const { return Clipped() == Clip(other); }
 
  private:
+  template <std::size_t M>
+  friend class Text;
   std::array<char, N> chars_;
 };
 

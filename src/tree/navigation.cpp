@@ -17,12 +17,13 @@ std::int32_t Depth(std::int32_t level) { return std::abs(level); }
 void CollapseAll(ProcedureData& data) {
   auto& qprc = data.QPRC;
   const std::int32_t n = qprc.Records();
+  // In place: the read of entry 1 below leaves the buffer as reading and writing back
+  // each entry would.
   for (std::int32_t i = 1; i <= n; ++i) {
     const std::int32_t next = i < n ? Depth(qprc.At(i + 1).LEVEL) : 0;
-    qprc.Get(i);
-    const std::int32_t d = Depth(qprc.Buffer().LEVEL);
-    qprc.Buffer().LEVEL = d < next ? -d : d;
-    qprc.Put();
+    auto& level = qprc.MutableAt(i).LEVEL;
+    const std::int32_t d = Depth(level);
+    level = d < next ? -d : d;
   }
   data.loc.ROW = 1;
   qprc.Get(1);
@@ -32,10 +33,11 @@ void CollapseAll(ProcedureData& data) {
 void OpenEveryNode(NodeQueue& qprc) {
   const std::int32_t n = qprc.Records();
   for (std::int32_t i = 1; i <= n; ++i) {
-    qprc.Get(i);
-    qprc.Buffer().LEVEL = Depth(qprc.Buffer().LEVEL);
-    qprc.Put();
+    auto& level = qprc.MutableAt(i).LEVEL;
+    level = Depth(level);
   }
+  // The buffer ends as the loop of reads and writes would leave it: the last entry.
+  qprc.Get(n);
 }
 
 void ExpandAll(ProcedureData& data) {
@@ -72,12 +74,19 @@ void Find(ProcedureData& data) {
   data.findFromTop = false;
   const std::int32_t n = qprc.Records();
   const std::string needle = UpperClipped(data.loc.FIND.View());
+  std::string hay;  // one buffer for every row's upper-case text
   std::int32_t position = std::max(start, 1);
   for (; position <= n; ++position) {
-    qprc.Get(position);
-    const std::string hay = UpperClipped(qprc.Buffer().TEXTO.View());
+    hay.assign(qprc.At(position).TEXTO.Clipped());
+    for (char& c : hay) c = UpperLatin1(c);
     found = exact ? hay == needle : hay.find(needle) != std::string::npos;
     if (found) break;
+  }
+  // The buffer holds the entry read last, as reading each one in turn would leave it.
+  if (found) {
+    qprc.Get(position);
+  } else if (std::max(start, 1) <= n) {
+    qprc.Get(n);
   }
 
   if (found) {
