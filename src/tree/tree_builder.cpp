@@ -1,6 +1,9 @@
 #include "tree/tree_builder.hpp"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <vector>
 
 #include "tree/catalogue.hpp"
 #include "usercontext/globals.hpp"
@@ -9,13 +12,20 @@
 namespace kw::tree {
 namespace {
 
-bool TextLess(const TextRecord& a, const TextRecord& b) {
-  const auto x = a.TEXTO.View();
-  const auto y = b.TEXTO.View();
-  // Latin-1 byte values, so "BRPT" comes before "Balance de Articulos".
-  return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char l, char r) {
-    return static_cast<unsigned char>(l) < static_cast<unsigned char>(r);
-  });
+// `i` with three digits and leading zeros, more digits when it needs them.
+std::string_view Orden(std::int32_t i, char (&out)[12]) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+  const auto length = static_cast<std::size_t>(end - digits);
+  const std::size_t zeros = length < 3 ? 3 - length : 0;
+  std::fill_n(out, zeros, '0');
+  std::copy(digits, end, out + zeros);
+  return {out, zeros + length};
+}
+
+// The part of a text that the text list's record keeps.
+std::string_view AsListText(std::string_view text) {
+  return text.substr(0, std::min(text.find('\0'), decltype(TextRecord::TEXTO)::kCapacity));
 }
 
 void SetFromEntry(NodeRecord& node, const CatalogueEntry& entry, std::string_view proceso) {
@@ -73,24 +83,49 @@ void BuildTree(ProcedureData& data) {
     AddNode(data);
   }
 
-  data.QLIST.Free();
+  FinishNodes(data);
+}
+
+void FinishNodes(ProcedureData& data) {
+  auto& qprc = data.QPRC;
+  auto& qlist = data.QLIST;
+  qlist.Free();
   const std::int32_t n = qprc.Records();
+
+  // Each node is finished in place, and its text noted as the text list will hold it;
+  // the distinct texts are then sorted once, which gives the list that inserting each
+  // new text at its place would give, without moving the list at every insertion.
+  std::vector<std::string_view> texts;
+  texts.reserve(static_cast<std::size_t>(n));
   for (std::int32_t i = 1; i <= n; ++i) {
-    qprc.Get(i);
+    auto& node = qprc.MutableAt(i);
     char orden[12];
-    std::snprintf(orden, sizeof orden, "%03d", static_cast<int>(i));
-    node.ORDEN = orden;
+    node.ORDEN = Orden(i, orden);
     if (node.LEVEL == 0) node.LEVEL = 2;
     node.NORMALFG = kNodeNormalFg;
     node.NORMALBG = kNodeNormalBg;
     node.SELECTEDFG = kNodeSelectedFg;
     node.SELECTEDBG = kNodeSelectedBg;
-    qprc.Put();
-
-    data.QLIST.Buffer() = TextRecord{};
-    data.QLIST.Buffer().TEXTO = node.TEXTO.Clipped();
-    if (!data.QLIST.ContainsInOrder(TextLess)) data.QLIST.AddInOrder(TextLess);
+    texts.push_back(AsListText(node.TEXTO.Clipped()));
   }
+  // In Latin-1 byte values, so "BRPT" comes before "Balance de Articulos": the character
+  // traits compare chars as unsigned bytes.
+  std::sort(texts.begin(), texts.end());
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  for (const auto text : texts) {
+    qlist.Buffer() = TextRecord{};
+    qlist.Buffer().TEXTO = text;
+    qlist.Add();
+  }
+
+  // Both buffers end as a read of each node in turn would leave them: the last node,
+  // and the text list's entry of its text.
+  if (n == 0) return;
+  qprc.Get(n);
+  qlist.Buffer() = TextRecord{};
+  qlist.Buffer().TEXTO = qprc.Buffer().TEXTO.Clipped();
+  qlist.Get(static_cast<std::int32_t>(
+      std::lower_bound(texts.begin(), texts.end(), qlist.Buffer().TEXTO.View()) - texts.begin() + 1));
 }
 
 }  // namespace kw::tree

@@ -18,6 +18,10 @@ constexpr std::int32_t kNodeSelectedBg = 0x2FAAFB;  // red 251, green 170, blue 
 
 void BuildTree(ProcedureData& data);
 
+// The build's last steps over whatever QPRC holds: empties QLIST, then numbers each node,
+// gives a level 0 the level 2, sets the colours and adds each distinct text to QLIST.
+void FinishNodes(ProcedureData& data);
+
 // Appends the QPRC buffer as a node, when the rights check lets it.
 void AddNode(ProcedureData& data);
 
