@@ -1,0 +1,229 @@
+// Opening and closing the menu, and each tree operation per call, each beside the least
+// work of the same kind on a plain vector. Registered in pairs; main.cpp reads the ratios.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+#include "bench_support.hpp"
+#include "menu/menu_window.hpp"
+#include "menu/tree_app.hpp"
+#include "runtime/latin1.hpp"
+#include "runtime/threads.hpp"
+#include "tree/menu_fields.hpp"
+#include "tree/navigation.hpp"
+#include "tree/tree_builder.hpp"
+
+namespace kw::bench {
+namespace {
+
+using tree::MenuField;
+
+// Takes whatever this thread's queue holds: the events the tree operations post to their
+// own window and the host's notifications.
+void DrainQueue() {
+  auto& queue = threads::Queue();
+  while (queue.TryTake()) queue.Done();
+}
+
+// A run-time thread started once, on which the menu opens and closes as on a host's
+// thread; the benchmark loop runs there so that thread creation stays out of the figure.
+class MenuThread {
+ public:
+  MenuThread() {
+    number_ = threads::Start(
+        [this](const std::optional<std::string>&) {
+          auto& queue = threads::Queue();
+          while (!stop_) {
+            Event event = queue.Wait();
+            if (event.call) event.call();
+            queue.Done();
+          }
+        },
+        1 << 20);
+  }
+  ~MenuThread() {
+    RunHere([this] { stop_ = true; });
+    threads::WaitEnded(number_, std::chrono::seconds(10));
+  }
+  void RunHere(std::function<void()> call) { threads::RunOn(number_, std::move(call), std::chrono::hours(1)); }
+
+ private:
+  ThreadNumber number_ = 0;
+  bool stop_ = false;  // written and read on the menu thread only
+};
+
+MenuThread& TheMenuThread() {
+  static MenuThread thread;
+  return thread;
+}
+
+void OpenAndClose(benchmark::State& state) {
+  TheMenuThread().RunHere([&] {
+    for (auto _ : state) {
+      Event close;
+      close.action = UserAction::Close;
+      threads::Queue().Post(std::move(close));
+      KWOMD::TREEAPP();
+    }
+  });
+  DrainQueue();  // the "opened" notifications to this, the host's, thread
+}
+
+void CopyAndSort(benchmark::State& state) {
+  for (auto _ : state) {
+    auto nodes = CopyNodes(CatalogueNodes());
+    auto texts = SortedDistinctTexts(nodes);
+    benchmark::DoNotOptimize(texts.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void CopyAndSortOnMenuThread(benchmark::State& state) {
+  TheMenuThread().RunHere([&] { CopyAndSort(state); });
+}
+
+// A built tree with its prepared window, as the menu holds it while it is open.
+struct OpenTree {
+  tree::ProcedureData data;
+  std::vector<PlainNode> plain;
+  OpenTree() {
+    data.window = menu::PrepareMenuWindow(data);
+    tree::BuildTree(data);
+    tree::CollapseAll(data);
+    plain = CopyNodes(CatalogueNodes());
+    PlainCollapseAll(plain);
+    DrainQueue();
+  }
+  ~OpenTree() { DrainQueue(); }
+};
+
+void BuildTree(benchmark::State& state) {
+  OpenTree tree;
+  for (auto _ : state) {
+    tree.data.QPRC.Free();
+    tree::BuildTree(tree.data);
+    benchmark::ClobberMemory();
+  }
+  if (tree.data.QPRC.Records() != 91 || tree.data.QLIST.Records() != 78) state.SkipWithError("not the whole tree");
+}
+
+void CollapseAll(benchmark::State& state) {
+  OpenTree tree;
+  for (auto _ : state) {
+    tree::CollapseAll(tree.data);
+    benchmark::ClobberMemory();
+  }
+}
+
+void PlainCollapse(benchmark::State& state) {
+  OpenTree tree;
+  for (auto _ : state) {
+    PlainCollapseAll(tree.plain);
+    benchmark::ClobberMemory();
+  }
+}
+
+void ExpandAll(benchmark::State& state) {
+  OpenTree tree;
+  for (auto _ : state) {
+    tree::ExpandAll(tree.data);
+    benchmark::ClobberMemory();
+  }
+}
+
+void PlainExpand(benchmark::State& state) {
+  OpenTree tree;
+  for (auto _ : state) {
+    PlainExpandAll(tree.plain);
+    benchmark::ClobberMemory();
+  }
+}
+
+constexpr std::string_view kMissing = "Inventario de Herramientas";
+
+// Find from no selection, so that it looks at every row up to the hit or the end; a miss
+// asks its question of a window with no view, which answers No.
+void FindRun(benchmark::State& state, std::string_view text) {
+  OpenTree tree;
+  auto& window = *tree.data.window;
+  tree.data.loc.FIND = text;
+  std::int64_t calls = 0;
+  for (auto _ : state) {
+    window.Select(+MenuField::List1, 0);
+    tree::Find(tree.data);
+    if ((++calls & 63) == 0) DrainQueue();
+  }
+  if (text != kMissing && window.Choice(+MenuField::List1) != tree.data.QPRC.Records()) {
+    state.SkipWithError("the hit is not the last row");
+  }
+}
+
+void PlainFindRun(benchmark::State& state, std::string_view text) {
+  OpenTree tree;
+  std::size_t at = 0;
+  for (auto _ : state) {
+    const std::string needle = Upper(std::string(text));
+    at = PlainFind(tree.plain, needle, 1);
+    benchmark::DoNotOptimize(at);
+  }
+  if (text != kMissing && at != tree.plain.size()) state.SkipWithError("the hit is not the last row");
+}
+
+std::string_view LastText() { return CatalogueNodes().back().text; }
+
+void FindLastRow(benchmark::State& state) { FindRun(state, LastText()); }
+void FindMiss(benchmark::State& state) { FindRun(state, kMissing); }
+void PlainFindLastRow(benchmark::State& state) { PlainFindRun(state, LastText()); }
+void PlainFindMiss(benchmark::State& state) { PlainFindRun(state, kMissing); }
+
+// Jump to the text of the last node, so that the lookup runs the whole tree.
+void JumpToText(benchmark::State& state) {
+  OpenTree tree;
+  auto& qlist = tree.data.QLIST;
+  const auto wanted = qlist.GetFirst([](const tree::TextRecord& r) { return r.TEXTO == LastText(); });
+  tree.data.window->Select(+MenuField::List2, wanted);
+  for (auto _ : state) {
+    tree::JumpToText(tree.data);
+    benchmark::ClobberMemory();
+  }
+  if (tree.data.window->Choice(+MenuField::List1) != tree.data.QPRC.Records()) {
+    state.SkipWithError("the jump did not reach the last row");
+  }
+}
+
+void PlainJump(benchmark::State& state) {
+  OpenTree tree;
+  const auto texts = SortedDistinctTexts(tree.plain);
+  const auto row = static_cast<std::size_t>(std::find(texts.begin(), texts.end(), LastText()) - texts.begin());
+  for (auto _ : state) {
+    PlainExpandAll(tree.plain);
+    auto at = PlainFirstWithText(tree.plain, texts[row]);
+    benchmark::DoNotOptimize(at);
+  }
+}
+
+}  // namespace
+
+void RegisterMenuBenchmarks() {
+  const auto add = [](const char* name, void (*fn)(benchmark::State&)) {
+    benchmark::RegisterBenchmark(name, fn)->UseRealTime()->Unit(benchmark::kMicrosecond);
+  };
+  add("open_close", OpenAndClose);
+  add("open_close_baseline", CopyAndSortOnMenuThread);
+  add("build_tree", BuildTree);
+  add("build_tree_baseline", CopyAndSort);
+  add("collapse_all", CollapseAll);
+  add("collapse_all_baseline", PlainCollapse);
+  add("expand_all", ExpandAll);
+  add("expand_all_baseline", PlainExpand);
+  add("find_last_row", FindLastRow);
+  add("find_last_row_baseline", PlainFindLastRow);
+  add("find_miss", FindMiss);
+  add("find_miss_baseline", PlainFindMiss);
+  add("jump_to_text", JumpToText);
+  add("jump_to_text_baseline", PlainJump);
+}
+
+}  // namespace kw::bench
