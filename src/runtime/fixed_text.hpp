@@ -52,7 +52,7 @@ class Text {
 
   void Assign(std::string_view value) {
     const auto n = std::min(value.size(), N);
-    std::memcpy(chars_.data(), value.data(), n);
+    if (n > 0) std::memcpy(chars_.data(), value.data(), n);  // an empty view may have no data
     std::fill(chars_.begin() + static_cast<std::ptrdiff_t>(n), chars_.end(), ' ');
   }
   void Clear() { chars_.fill(' '); }
@@ -101,7 +101,7 @@ class CText {
   void Assign(std::string_view value) {
     value = value.substr(0, std::min(value.find('\0'), kCapacity));
     bytes_.fill('\0');
-    std::memcpy(bytes_.data(), value.data(), value.size());
+    if (!value.empty()) std::memcpy(bytes_.data(), value.data(), value.size());
     size_ = value.size();
   }
   void Clear() { Assign({}); }

@@ -71,6 +71,9 @@ TEST(FixedText, ReassigningAShorterValueLeavesNothingOfTheOld) {
   text.Clear();
   EXPECT_TRUE(text.IsBlank());
   EXPECT_EQ(text.View(), "      ");
+  text = "abc";
+  text = std::string_view{};  // a view with no data at all
+  EXPECT_EQ(text.View(), "      ");
 
   CText<8> ctext("abcdefg");
   ctext = "xy";
@@ -79,6 +82,10 @@ TEST(FixedText, ReassigningAShorterValueLeavesNothingOfTheOld) {
   ctext.Clear();
   EXPECT_EQ(ctext.Size(), 0u);
   EXPECT_EQ(ctext.First(), '\0');
+  ctext = "abc";
+  ctext = std::string_view{};
+  EXPECT_EQ(ctext.Size(), 0u);
+  EXPECT_EQ(ctext.CStr()[0], '\0');
 }
 
 struct EqualityCase {
