@@ -10,7 +10,8 @@
 namespace kw::scenario {
 namespace {
 
-using nlohmann::json;
+// Keeps the file's order of keys, so that an error names the first wrong key as written.
+using json = nlohmann::ordered_json;
 
 constexpr std::array<GlobalInfo, 18> kGlobals = {{
     {GlobalKey::USUARIO, "QOR:USUARIO", GlobalType::Text},
@@ -159,7 +160,8 @@ class Reader {
       if (n < low || n > high) Fail(key, std::to_string(n) + " is out of range " + range);
       return n;
     }
-    Fail(key, "expected an integer " + range + ", got " + Got(value));
+    const bool whole = low == kInt32Min && high == kInt32Max;
+    Fail(key, "expected an integer" + (whole ? std::string() : " " + range) + ", got " + Got(value));
   }
 
   std::string Text(const json& value, const std::string& key) const {
@@ -259,7 +261,7 @@ class Reader {
       if (value.empty()) Fail("", "a step is an object with one key, got none");
       auto it = value.begin();
       ++it;
-      Fail(it.key(), "a step has one key; this one is extra");
+      Fail(it.key(), "a step has one key, and this one comes after \"" + value.begin().key() + "\"");
     }
     const std::string name = value.begin().key();
     const json& v = value.begin().value();
@@ -427,6 +429,9 @@ std::variant<Scenario, ParseError> ParseScenario(std::string_view text) {
       const auto [line, column] = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
       return ParseError{std::nullopt, "",
                         "not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(column)};
+    } catch (const json::out_of_range&) {
+      // A number too large for any type ("1e999") is thrown apart from the syntax errors.
+      return ParseError{std::nullopt, "", "not valid JSON: a number too large to read"};
     }
     if (duplicates.Found()) return *duplicates.Found();
     return Reader{}.Read(root);
