@@ -161,12 +161,21 @@ TEST_F(MenuTest, TextListHoldsEachTextOnceInByteOrder) {
   menu.SetAnswers(answers);
   menu.Open();
   const auto texts = menu.Texts();
-  std::set<std::string> distinct;
-  for (const auto& n : menu.Nodes()) distinct.insert(n.TEXTO.Str());
-  // std::set of std::string orders by unsigned bytes, as the list must.
-  EXPECT_EQ(texts, std::vector<std::string>(distinct.begin(), distinct.end()));
+  const auto byteLess = [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char l, char r) {
+      return static_cast<unsigned char>(l) < static_cast<unsigned char>(r);
+    });
+  };
+  std::vector<std::string> distinct;
+  for (const auto& n : menu.Nodes()) {
+    if (std::find(distinct.begin(), distinct.end(), n.TEXTO.Str()) == distinct.end()) distinct.push_back(n.TEXTO.Str());
+  }
+  std::sort(distinct.begin(), distinct.end(), byteLess);
+  EXPECT_EQ(texts, distinct);
   const auto at = [&](std::string_view t) { return std::find(texts.begin(), texts.end(), t) - texts.begin(); };
   EXPECT_LT(at("BRPT"), at("Balance de Articulos"));
+  // An accented letter is a byte above every ASCII one.
+  EXPECT_LT(at("Por Articulo"), at(L1("Por Artículos")));
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "Tablas de Referencia"), 1);
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "Movimiento de Inventarios"), 1);
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "Registro"), 1);
