@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"EmptyStep", R"({"steps": [{}]})", 0, "", "a step is an object with one key, got none"},
         BadCase{"ExtraKeyInStep", R"({"steps": [{"select": 4, "accept": 2}]})", 0, "accept",
                 "a step has one key"},
+        BadCase{"ExtraKeysWithLineBreaks", R"({"steps": [{"a\nb": 1, "c\r": 2}]})", 0, "c\r", "a step has one key"},
+        BadCase{"UnknownKeyWithLineBreak", R"({"\n": 1})", {}, "\n", "unknown top-level key"},
         BadCase{"ExtraKeyInEmptyStep", R"({"steps": [)" + kOpen + kOpen + R"({"close": {"now": 1}}]})", 2,
                 "close.now", "unknown key"},
         BadCase{"TextForNumber", R"({"steps": [{"accept": "7"}]})", 0, "accept", "expected an integer, got a text"},

@@ -261,7 +261,7 @@ class Reader {
       if (value.empty()) Fail("", "a step is an object with one key, got none");
       auto it = value.begin();
       ++it;
-      Fail(it.key(), "a step has one key, and this one comes after \"" + value.begin().key() + "\"");
+      Fail(it.key(), "a step has one key, and this one comes after " + Quoted(value.begin().key()));
     }
     const std::string name = value.begin().key();
     const json& v = value.begin().value();
