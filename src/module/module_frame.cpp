@@ -21,7 +21,22 @@ std::atomic<bool> gInitDone{false};
 std::atomic<bool> gKillDone{false};
 int gThreadHooks = 0;
 
-thread_local std::unique_ptr<ErrorStatusClass> tErrorStatus;
+// When a process ends with exit(), its main thread's thread-locals are destroyed before
+// the library's unload hook runs; the hook must then leave this thread's status alone.
+// A plain flag has no destructor, so it can still be read at that point.
+thread_local bool tErrorStatusGone = false;
+struct ErrorStatusSlot {
+  std::unique_ptr<ErrorStatusClass> status;
+  ~ErrorStatusSlot() {
+    status.reset();
+    tErrorStatusGone = true;
+  }
+};
+thread_local ErrorStatusSlot tErrorStatus;
+
+void ReleaseErrorStatus() {
+  if (!tErrorStatusGone) tErrorStatus.status.reset();
+}
 
 }  // namespace
 
@@ -58,13 +73,13 @@ const std::array<std::string_view, 350> kFileLabels = {
 };
 
 ErrorStatusClass& ModuleErrorStatus() {
-  if (!tErrorStatus) tErrorStatus = std::make_unique<ErrorStatusClass>();
-  return *tErrorStatus;
+  if (!tErrorStatus.status) tErrorStatus.status = std::make_unique<ErrorStatusClass>();
+  return *tErrorStatus.status;
 }
 
 void ThreadStart() { ModuleErrorStatus(); }
 
-void ThreadEnd() { tErrorStatus.reset(); }
+void ThreadEnd() { ReleaseErrorStatus(); }
 
 void ModuleStart() {
   auto* objects = new ModuleObjects;
@@ -92,7 +107,7 @@ void ModuleEnd() {
   menu::SetCurrentErrorHandler(nullptr);
   menu::SetModuleTranslator(nullptr);
   delete objects;
-  tErrorStatus.reset();
+  ReleaseErrorStatus();
 }
 
 ErrorClass* ModuleErrorHandler() {
