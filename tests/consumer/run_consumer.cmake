@@ -1,0 +1,55 @@
+# Installs the build tree into a fresh prefix, then builds and runs the consumer project
+# against it twice: once through find_package, once through pkg-config with the C compiler.
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -DC_COMPILER=...
+#         [-DPKG_CONFIG=...] -P run_consumer.cmake
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    string(REPLACE ";" " " shown "${ARGN}")
+    message(FATAL_ERROR "failed (${rc}): ${shown}\n${out}\n${err}")
+  endif()
+  set(last_output "${out}" PARENT_SCOPE)
+endfunction()
+
+set(prefix ${WORK_DIR}/prefix)
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+foreach(f include/kwomd/kwomd.h)
+  if(NOT EXISTS ${prefix}/${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+
+# find_package(kwomd)
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_BUILD_TYPE=Release)
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+run(${WORK_DIR}/build/kwomd_consumer)
+if(NOT last_output MATCHES "kwomd consumer: ok")
+  message(FATAL_ERROR "the consumer said: ${last_output}")
+endif()
+
+# pkg-config, from the C compiler alone
+if(PKG_CONFIG)
+  file(GLOB pcfile ${prefix}/lib*/pkgconfig/kwomd.pc ${prefix}/lib/*/pkgconfig/kwomd.pc)
+  if(NOT pcfile)
+    message(FATAL_ERROR "kwomd.pc not installed")
+  endif()
+  list(GET pcfile 0 pcfile)
+  get_filename_component(pcdir ${pcfile} DIRECTORY)
+  set(ENV{PKG_CONFIG_PATH} ${pcdir})
+  run(${PKG_CONFIG} --cflags --libs kwomd)
+  string(STRIP "${last_output}" flags)
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  run(${C_COMPILER} -std=c99 -Wall -Wextra -Werror ${SOURCE_DIR}/main.c -o ${WORK_DIR}/consumer_pc ${flags})
+  run(${PKG_CONFIG} --variable=libdir kwomd)
+  string(STRIP "${last_output}" libdir)
+  set(ENV{LD_LIBRARY_PATH} ${libdir})
+  run(${WORK_DIR}/consumer_pc)
+  if(NOT last_output MATCHES "kwomd consumer: ok")
+    message(FATAL_ERROR "the pkg-config consumer said: ${last_output}")
+  endif()
+endif()
+message(STATUS "consumer built and ran against ${prefix}")
