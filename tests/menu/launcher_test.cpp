@@ -174,11 +174,13 @@ TEST_F(Launcher, TheSharedNameFiltersByTheNodeText) {
     GLO::FILTRADO.Set("X");
     menu.AcceptNode(c.row);
     EXPECT_EQ(GLO::FILTRADO.Clipped(), c.filter) << c.row;
+    // The started procedure reads the global on its own thread; let it before the next write.
+    ASSERT_FALSE(menu.Starts().empty());
+    ASSERT_TRUE(threads::WaitEnded(menu.Starts().back().thread, MenuDriver::kWait));
   }
   const auto starts = menu.Starts();
   ASSERT_EQ(starts.size(), 4u);
   for (const auto& s : starts) EXPECT_EQ(s.name, "QEPC1:SLCAATG");
-  for (const auto& s : starts) ASSERT_TRUE(threads::WaitEnded(s.thread, MenuDriver::kWait));
   std::lock_guard lock(seenMutex);
   EXPECT_EQ(seen, (std::vector<std::string>{"A", "", "T", ""}));
 }
