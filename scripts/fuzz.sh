@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (the "fuzz" preset: clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each one for a bounded time over its seeds.
+# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
+#   scripts/fuzz.sh          CI's short run, 20 s per target
+#   scripts/fuzz.sh 600      a longer run, 10 minutes per target
+# Prints how many inputs each target ran. The corpus grows in build/fuzz/corpus/<target>
+# (the seeds in fuzz/corpus/<target> stay as they are); a crash's input is kept in
+# build/fuzz/crashes/<target>/ and the script fails. Copy it to fuzz/regressions/<target>/
+# so that every build's tests replay it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-20}"
+shift || true
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz: clang++ is missing; nothing fuzzed" >&2
+  exit 1
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "${jobs}" >/dev/null
+
+targets=("$@")
+if [[ ${#targets[@]} -eq 0 ]]; then
+  for t in build/fuzz/fuzz/fuzz_*; do [[ -x "$t" ]] && targets+=("$(basename "$t")"); done
+fi
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:halt_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+failed=()
+for target in "${targets[@]}"; do
+  corpus="build/fuzz/corpus/${target}"
+  crashes="build/fuzz/crashes/${target}"
+  log="build/fuzz/${target}.log"
+  mkdir -p "${corpus}" "${crashes}"
+  status=0
+  "build/fuzz/fuzz/${target}" -max_total_time="${seconds}" -print_final_stats=1 -timeout=10 \
+    -rss_limit_mb=2048 -artifact_prefix="${crashes}/" "${corpus}" "fuzz/corpus/${target}" \
+    >"${log}" 2>&1 || status=$?
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "${log}" | grep -o '[0-9]*$' | tail -1)
+  if [[ ${status} -eq 0 ]]; then
+    echo "fuzz: ${target}: ${runs:-?} inputs in ${seconds} s, no fault"
+  else
+    echo "fuzz: ${target}: FAULT after ${runs:-?} inputs (exit ${status}); see ${log} and ${crashes}/"
+    grep -E 'ERROR|check failed|runtime error|SUMMARY' "${log}" | head -5 || true
+    failed+=("${target}")
+  fi
+done
+
+if [[ ${#failed[@]} -gt 0 ]]; then
+  echo "fuzz: faults in: ${failed[*]}"
+  exit 1
+fi
+echo "fuzz: ${#targets[@]} targets, no fault"
