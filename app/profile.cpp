@@ -228,6 +228,10 @@ std::optional<Profile> ParseProfile(std::string_view text, std::string_view file
     // The parser's own message quotes the input, which may hold the password.
     error = std::string(fileName) + ": not valid JSON (at byte " + std::to_string(e.byte) + ")";
     return std::nullopt;
+  } catch (const json::out_of_range&) {
+    // A number too large for any type ("1e999") is thrown apart from the syntax errors.
+    error = std::string(fileName) + ": not valid JSON (a number too large to read)";
+    return std::nullopt;
   }
   if (!root.is_object()) {
     error = std::string(fileName) + ": (top level): must be an object";
