@@ -11,7 +11,8 @@
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QToolButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTreeView>
 #include <cstdlib>
 
@@ -60,6 +61,34 @@ class RowColourDelegate final : public QStyledItemDelegate {
       if (bg.isValid()) option->palette.setColor(group, QPalette::Highlight, bg.value<QColor>());
       if (fg.isValid()) option->palette.setColor(group, QPalette::HighlightedText, fg.value<QColor>());
     }
+  }
+};
+
+// A button that shows its icon above its text: the layout gives these buttons the room
+// of an icon over one line of text, too narrow for the two side by side.
+class IconOverTextButton final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    const QRect area = rect().adjusted(2, 1, -2, -1);
+    const QSize iconArea = iconSize();
+    const int textHeight = fontMetrics().height();
+    const int shift = isDown() ? 1 : 0;
+    const int top = area.top() + qMax(0, (area.height() - iconArea.height() - textHeight) / 2) + shift;
+    icon().paint(&painter, QRect(area.left() + (area.width() - iconArea.width()) / 2 + shift, top,
+                                 iconArea.width(), iconArea.height()),
+                 Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    const QRect textArea(area.left() + shift, top + iconArea.height(), area.width(), textHeight);
+    painter.drawItemText(textArea, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic, palette(),
+                         isEnabled(), text(), QPalette::ButtonText);
   }
 };
 
@@ -202,15 +231,12 @@ QWidget* WindowView::MakeControl(Control& control) {
     case ControlKind::Button: {
       const QIcon icon = IconNamed(l.icon);
       QAbstractButton* button = nullptr;
+      QPushButton* push = !icon.isNull() && !l.text.empty() ? new IconOverTextButton(this) : new QPushButton(this);
       if (!icon.isNull()) {
-        auto* tool = new QToolButton(this);
-        tool->setIcon(icon);
-        tool->setIconSize(QSize(20, 20));
-        tool->setToolButtonStyle(l.text.empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
-        button = tool;
-      } else {
-        button = new QPushButton(this);
+        push->setIcon(icon);
+        push->setIconSize(QSize(20, 20));
       }
+      button = push;
       button->setText(FromLatin1(l.text));
       connect(button, &QAbstractButton::clicked, this, [this, field] { PostAction(UserAction::Accept, field); });
       control.button = button;

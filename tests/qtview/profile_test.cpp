@@ -1,0 +1,153 @@
+// The demo's profile: a good one is read whole, every kind of bad one is refused with one
+// line naming the file and the key (and never a value), and a save that fails leaves
+// the old file as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "demo_siblings.hpp"
+#include "profile.hpp"
+#include "usercontext/globals.hpp"
+
+using namespace kw::demo;
+
+namespace {
+
+constexpr const char* kGood = R"({
+  "globals": {"QOR:USUARIO": "DEMO", "QOR:PASSWORD": "secreto", "QOR:GRUPO": "ADMI",
+              "GLO:BODEGA": "", "QOR:A_ADI": 255, "GLO:QVARIA@317": -7, "QOR:APLICACION": "INVENTARIOS"},
+  "answers": {"O_VERIFI": {"default": 0, "by_procedure": {"Kwomd:TreeApp": 1}},
+              "LEERSPR": "1", "LEERSCC": {"?Button1": "1D"}, "LEERVSV": "1",
+              "start_fails": ["Kwoc1:BrwMVI"]},
+  "warehouses": [{"code": "01", "name": "Bodega Central"}, {"code": "02", "name": "Almacén"}],
+  "external_program": "bin/Tavirox"
+})";
+
+std::filesystem::path TempDir() {
+  auto dir = std::filesystem::temp_directory_path() / ("kwomd-profile-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+}  // namespace
+
+TEST(Profile, ReadsAGoodProfileWhole) {
+  std::string error;
+  const auto p = ParseProfile(kGood, "p.json", error);
+  ASSERT_TRUE(p) << error;
+  EXPECT_EQ(p->texts.at("QOR:USUARIO"), "DEMO");
+  EXPECT_EQ(p->texts.at("GLO:BODEGA"), "");
+  EXPECT_EQ(p->bytes.at("QOR:A_ADI"), 255);
+  EXPECT_EQ(p->qvaria317, -7);
+  EXPECT_EQ(p->verifyDefault, 0);
+  EXPECT_EQ(p->verifyByProcedure.at("KWOMD:TREEAPP"), 1);
+  EXPECT_EQ(p->scc.at("?Button1"), "1D");
+  EXPECT_EQ(p->startFails.count("KWOC1:BRWMVI"), 1u);
+  ASSERT_EQ(p->warehouses.size(), 2u);
+  EXPECT_EQ(p->warehouses[1].name, "Almac\xE9n");  // Latin-1 inside
+  EXPECT_EQ(p->externalProgram, "bin/Tavirox");
+
+  // What is written back reads the same.
+  const auto again = ParseProfile(ProfileToJson(*p), "p.json", error);
+  ASSERT_TRUE(again) << error;
+  EXPECT_EQ(again->texts, p->texts);
+  EXPECT_EQ(again->scc, p->scc);
+  EXPECT_EQ(again->warehouses[1].name, p->warehouses[1].name);
+}
+
+TEST(Profile, RefusesBadProfilesNamingTheKey) {
+  struct Case {
+    const char* json;
+    const char* key;
+  };
+  const Case cases[] = {
+      {R"({"globals": {"QOR:USUARIO": "ABCDEFGHIJKLMNOPQRSTU"}})", "globals.QOR:USUARIO"},  // 21 > 20
+      {R"({"globals": {"QOR:PASO": "12"}})", "globals.QOR:PASO"},
+      {R"({"globals": {"QOR:PASSWORD": 7}})", "globals.QOR:PASSWORD"},
+      {R"({"globals": {"QOR:A_MOD": 256}})", "globals.QOR:A_MOD"},
+      {R"({"globals": {"QOR:A_BOR": -1}})", "globals.QOR:A_BOR"},
+      {R"({"globals": {"QOR:A_VERONLY": 1.5}})", "globals.QOR:A_VERONLY"},
+      {R"({"globals": {"GLO:QVARIA@317": 2147483648}})", "globals.GLO:QVARIA@317"},
+      {R"({"globals": {"QOR:NADA": "x"}})", "globals.QOR:NADA"},
+      {R"({"globals": {"GLO:BODEGA": "\u4e2d"}})", "globals.GLO:BODEGA"},  // outside Latin-1
+      {R"({"globals": []})", "globals"},
+      {R"({"answers": {"O_VERIFI": {"default": 2}}})", "answers.O_VERIFI.default"},
+      {R"({"answers": {"O_VERIFI": {"by_procedure": {"X": "1"}}}})", "answers.O_VERIFI.by_procedure.X"},
+      {R"({"answers": {"O_VERIFI": {"otro": 1}}})", "answers.O_VERIFI.otro"},
+      {R"({"answers": {"LEERSCC": {"?Button1": "1DX"}}})", "answers.LEERSCC.?Button1"},
+      {R"({"answers": {"start_fails": "Kwoc1:BrwMVI"}})", "answers.start_fails"},
+      {R"({"answers": {"start_fails": [1]}})", "answers.start_fails[0]"},
+      {R"({"answers": {"LEERQQ": ""}})", "answers.LEERQQ"},
+      {R"({"warehouses": [{"name": "Sin código"}]})", "warehouses[0].code"},
+      {R"({"warehouses": [{"code": "  "}]})", "warehouses[0].code"},
+      {R"({"warehouses": [{"code": "01", "extra": 1}]})", "warehouses[0].extra"},
+      {R"({"external_program": 3})", "external_program"},
+      {R"({"otra_cosa": 1})", "otra_cosa"},
+      {R"([1, 2])", "(top level)"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseProfile(c.json, "perfil.json", error)) << c.json;
+    EXPECT_EQ(error.rfind(std::string("perfil.json: ") + c.key + ":", 0), 0u) << c.json << " -> " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+TEST(Profile, ErrorsNeverQuoteTheProfile) {
+  std::string error;
+  // Broken JSON right after the password: the parser's own message would quote it.
+  EXPECT_FALSE(ParseProfile(R"({"globals": {"QOR:PASSWORD": "secreto" "x"}})", "p.json", error));
+  EXPECT_EQ(error.find("secreto"), std::string::npos) << error;
+  EXPECT_NE(error.find("p.json: not valid JSON"), std::string::npos) << error;
+  EXPECT_FALSE(ParseProfile(R"({"globals": {"QOR:PASSWORD": "secretosecretosecreto1"}})", "p.json", error));
+  EXPECT_EQ(error.find("secreto"), std::string::npos) << error;
+}
+
+TEST(Profile, LoadReportsUnreadableFiles) {
+  std::string error;
+  EXPECT_FALSE(LoadProfile("/nonexistent/perfil.json", error));
+  EXPECT_EQ(error.rfind("/nonexistent/perfil.json: cannot be read", 0), 0u) << error;
+  EXPECT_FALSE(LoadProfile(TempDir(), error));
+  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+}
+
+TEST(Profile, FailedSaveLeavesTheOldFileWhole) {
+  const auto dir = TempDir();
+  const auto file = dir / "perfil.json";
+  { std::ofstream(file) << kGood; }
+  std::string error;
+  auto p = ParseProfile(kGood, file.string(), error);
+  ASSERT_TRUE(p);
+  p->scc["?Button7"] = "1";
+  // The file written beside it cannot be made: a directory stands in its place.
+  std::filesystem::create_directories(dir / "perfil.json.new");
+  EXPECT_FALSE(SaveProfile(file, *p, error));
+  EXPECT_NE(error.find("cannot be saved"), std::string::npos) << error;
+  std::stringstream old;
+  old << std::ifstream(file).rdbuf();
+  EXPECT_EQ(old.str(), kGood);
+
+  std::filesystem::remove(dir / "perfil.json.new");
+  ASSERT_TRUE(SaveProfile(file, *p, error)) << error;
+  const auto saved = LoadProfile(file, error);
+  ASSERT_TRUE(saved) << error;
+  EXPECT_EQ(saved->scc.at("?Button7"), "1");
+  EXPECT_FALSE(std::filesystem::exists(dir / "perfil.json.new"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(HelpIndex, ListsTheNodesIndentedByDepth) {
+  kw::usercontext::NodeQueue nodes;
+  for (auto [text, level] : {std::pair{"Sistema de Inventarios", -1}, {"Cat\xE1logo <A&B>", 3}}) {
+    nodes.Buffer().TEXTO = text;
+    nodes.Buffer().LEVEL = level;
+    nodes.Add();
+  }
+  const std::string html = HelpIndexHtml("M\xF3" "dulo", nodes);
+  EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+  EXPECT_NE(html.find("M\xC3\xB3" "dulo"), std::string::npos);  // UTF-8
+  EXPECT_NE(html.find("margin-left:0em\">Sistema de Inventarios"), std::string::npos);
+  EXPECT_NE(html.find("margin-left:4em\">Cat\xC3\xA1logo &lt;A&amp;B&gt;"), std::string::npos);
+}

@@ -1,0 +1,417 @@
+// The Qt view against a small window on a thread of its own: what the user does in the
+// widgets reaches the window as the events a window manager would handle, and what the
+// window's owner changes shows in the widgets without coming back as user events.
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+#include "qtview/fonts.hpp"
+#include "qtview/tree_rows_model.hpp"
+#include "qtview/view_hub.hpp"
+#include "qtview/window_view.hpp"
+#include "runtime/bindings.hpp"
+#include "runtime/fixed_text.hpp"
+#include "runtime/record_queue.hpp"
+#include "runtime/threads.hpp"
+#include "runtime/window.hpp"
+
+using namespace kw;
+using namespace std::chrono_literals;
+
+namespace {
+
+enum Field : std::int32_t { kTree = 1, kTexts = 2, kExact = 3, kFind = 4, kGo = 5 };
+
+constexpr ControlDesc kControls[] = {
+    {.field = kTree, .label = "?Tree", .kind = ControlKind::List, .at = {2, 30, 100, 60},
+     .tip = "Nombre", .format = "88L(2)*ITQ'Nombre'", .font = {"Arial", 8, true}, .binding = BindingSlot::First},
+    {.field = kTexts, .label = "?Texts", .kind = ControlKind::DropList, .at = {2, 2, 60, 10},
+     .binding = BindingSlot::Second, .dropRows = 5},
+    {.field = kExact, .label = "?Exact", .kind = ControlKind::Check, .at = {64, 2, kDefaultSize, kDefaultSize},
+     .text = "Exacto", .tip = "Buscar Exactamente", .binding = BindingSlot::Third},
+    {.field = kFind, .label = "?Find", .kind = ControlKind::Entry, .at = {2, 15, 40, 10}, .tip = "Buscar",
+     .binding = BindingSlot::Fourth, .maxLength = 20},
+    {.field = kGo, .label = "?Go", .kind = ControlKind::Button, .at = {50, 15, 40, 12}, .text = "&Ir"},
+};
+constexpr WindowDesc kDesc{.name = "prueba$ventana", .width = 110, .height = 95, .title = "Prueba",
+                           .font = {"MS Sans Serif", 8, false}, .background = Rgb(200, 222, 227),
+                           .controls = kControls};
+
+struct Node {
+  Text<20> TEXTO;
+  std::int32_t LEVEL = 1;
+};
+struct Word {
+  Text<20> TEXTO;
+};
+
+ListRow NodeRow(const Node& n) { return ListRow{.text = n.TEXTO.Str(), .level = n.LEVEL}; }
+std::int32_t* NodeLevel(Node& n) { return &n.LEVEL; }
+ListRow WordRow(const Word& w) { return ListRow{.text = w.TEXTO.Str()}; }
+
+// A procedure with its window on a thread of its own, handling events as a window
+// manager would and keeping the events that it would have handed on.
+class WindowThread {
+ public:
+  struct Data {
+    Queue<Node> nodes;
+    Queue<Word> words;
+    std::uint8_t exact = 0;
+    Text<20> find;
+    std::unique_ptr<Window> window;
+  };
+
+  WindowThread() {
+    thread_ = threads::Start([this](const std::optional<std::string>&) { Main(); }, 1 << 20);
+  }
+  ~WindowThread() {
+    Event stop;
+    stop.call = [this] { stop_ = true; };
+    threads::Post(thread_, std::move(stop));
+    threads::WaitEnded(thread_, 5s);
+  }
+
+  // Runs `fn` on the window's thread with its data, and waits for it.
+  bool Run(const std::function<void(Data&)>& fn) {
+    return threads::RunOn(thread_, [this, fn] { fn(*data_); }, 5s);
+  }
+  // Runs `fn` there without waiting (for steps that wait on the GUI themselves).
+  void Send(std::function<void(Data&)> fn) {
+    Event e;
+    e.call = [this, fn = std::move(fn)] { fn(*data_); };
+    threads::Post(thread_, std::move(e));
+  }
+  std::vector<Event> Taken() {
+    std::lock_guard lock(mutex_);
+    return taken_;
+  }
+  void ClearTaken() {
+    std::lock_guard lock(mutex_);
+    taken_.clear();
+  }
+  bool Settle() { return threads::WaitIdle(thread_, 5s); }
+
+ private:
+  void Main() {
+    Data data;
+    for (auto [text, level] : {std::pair{"Uno", -1}, {"Uno.a", -2}, {"Uno.a.i", 3}, {"Uno.b", 2}, {"Dos", 1}}) {
+      data.nodes.Buffer().TEXTO = text;
+      data.nodes.Buffer().LEVEL = level;
+      data.nodes.Add();
+    }
+    for (const char* w : {"Dos", "Uno", "Uno.a"}) {
+      data.words.Buffer().TEXTO = w;
+      data.words.Add();
+    }
+    std::vector<std::unique_ptr<Binding>> bindings;
+    bindings.push_back(std::make_unique<QueueListBinding<Node>>(data.nodes, &NodeRow, &NodeLevel));
+    bindings.push_back(std::make_unique<QueueListBinding<Word>>(data.words, &WordRow));
+    bindings.push_back(std::make_unique<ByteBinding>(data.exact));
+    bindings.push_back(std::make_unique<TextBinding<Text<20>>>(data.find));
+    data.window = std::make_unique<Window>(kDesc, std::move(bindings));
+    data.window->AddAlert(1147);
+    data.window->Open();
+    data_ = &data;
+    auto& queue = threads::Queue();
+    while (!stop_) {
+      Event event = queue.Wait();
+      if (event.call) {
+        event.call();
+      } else if (auto taken = data.window->Take(std::move(event))) {
+        std::lock_guard lock(mutex_);
+        taken_.push_back(*taken);
+      }
+      queue.Done();
+    }
+    data.window.reset();
+    data_ = nullptr;
+  }
+
+  ThreadNumber thread_ = 0;
+  Data* data_ = nullptr;
+  bool stop_ = false;
+  std::mutex mutex_;
+  std::vector<Event> taken_;
+};
+
+bool Has(const std::vector<Event>& events, EventCode code, std::int32_t field, std::int32_t rowOrKey = -1) {
+  for (const auto& e : events) {
+    if (e.code != code || e.field != field) continue;
+    if (rowOrKey < 0 || e.row == rowOrKey || e.key == rowOrKey) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+class ViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    threads::AdoptMainThread();
+    qtview::InstallFontSubstitutions();
+    hub_ = std::make_unique<qtview::ViewHub>();
+    hub_->Install();
+  }
+  void cleanupTestCase() { hub_.reset(); }
+
+  void init() {
+    window_ = std::make_unique<WindowThread>();
+    QTRY_VERIFY(hub_->Latest() != nullptr);
+    view_ = hub_->Latest();
+    QVERIFY(window_->Settle());
+    QCoreApplication::processEvents();
+    window_->ClearTaken();
+  }
+  void cleanup() {
+    window_.reset();
+    QTRY_VERIFY(hub_->Views().empty());
+    view_ = nullptr;
+  }
+
+  void drawsTheDescription() {
+    QCOMPARE(view_->windowTitle(), QStringLiteral("Prueba"));
+    auto* tree = view_->findChild<QTreeView*>(QStringLiteral("?Tree"));
+    QVERIFY(tree);
+    QVERIFY(tree->isHeaderHidden());
+    QVERIFY(tree->font().bold());
+    QCOMPARE(tree->font().pointSize(), 8);
+    QCOMPARE(tree->model()->rowCount(), 2);  // "Uno" and "Dos" at the top
+    QVERIFY(!tree->isExpanded(tree->model()->index(0, 0)));
+    QCOMPARE(view_->findChild<QComboBox*>(QStringLiteral("?Texts"))->count(), 3);
+    QCOMPARE(view_->findChild<QComboBox*>(QStringLiteral("?Texts"))->maxVisibleItems(), 5);
+    auto* find = view_->findChild<QLineEdit*>(QStringLiteral("?Find"));
+    QCOMPARE(find->maxLength(), 20);
+    QCOMPARE(find->toolTip(), QStringLiteral("Buscar"));
+    QCOMPARE(view_->findChild<QCheckBox*>(QStringLiteral("?Exact"))->toolTip(), QStringLiteral("Buscar Exactamente"));
+    QCOMPARE(view_->palette().color(QPalette::Window), QColor(200, 222, 227));
+    // The window's size follows its font: 110 x 95 dialog units.
+    QVERIFY(view_->width() > 110 && view_->width() < 330);
+    QVERIFY(view_->height() > 95 * 1.2 && view_->height() < 95 * 2.5);
+  }
+
+  void userActionsReachTheWindow() {
+    auto* find = view_->findChild<QLineEdit*>(QStringLiteral("?Find"));
+    QTest::keyClicks(find, QStringLiteral("a"));
+    QKeyEvent enye(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ñ"));
+    QApplication::sendEvent(find, &enye);
+    QTest::keyClicks(find, QStringLiteral("o"));
+    QTest::keyClick(find, Qt::Key_Return);
+    QTest::mouseClick(view_->findChild<QCheckBox*>(QStringLiteral("?Exact")), Qt::LeftButton);
+    QTest::mouseClick(view_->findChild<QPushButton*>(QStringLiteral("?Go")), Qt::LeftButton);
+    QTest::keyClick(view_, Qt::Key_F12, Qt::AltModifier);
+    QTest::keyClick(view_, Qt::Key_F11, Qt::AltModifier);  // not an alert key of this window
+    QVERIFY(window_->Settle());
+
+    const auto taken = window_->Taken();
+    QVERIFY(Has(taken, EventCode::Accepted, kFind));
+    QVERIFY(Has(taken, EventCode::Accepted, kExact));
+    QVERIFY(Has(taken, EventCode::Accepted, kGo));
+    QVERIFY(Has(taken, EventCode::AlertKey, 0, 1147));
+    QVERIFY(!Has(taken, EventCode::AlertKey, 0, 1146));
+    std::string find1;
+    std::uint8_t exact = 0;
+    QVERIFY(window_->Run([&](WindowThread::Data& d) {
+      find1 = d.find.Str();
+      exact = d.exact;
+    }));
+    QCOMPARE(find1, std::string("a\xF1o"));  // Latin-1 inside
+    QCOMPARE(exact, std::uint8_t{1});
+  }
+
+  void treeAndListActionsReachTheWindow() {
+    auto* tree = view_->findChild<QTreeView*>(QStringLiteral("?Tree"));
+    const QModelIndex dos = tree->model()->index(1, 0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(dos).center());
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(dos).center());
+    QTest::keyClick(tree, Qt::Key_Return);
+    // The user opens "Uno" (row 1) with the keyboard.
+    const QModelIndex uno = tree->model()->index(0, 0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(uno).center());
+    QTest::keyClick(tree, Qt::Key_Right);
+    auto* texts = view_->findChild<QComboBox*>(QStringLiteral("?Texts"));
+    texts->setFocus();
+    QTest::keyClick(texts, Qt::Key_Down);
+    QVERIFY(window_->Settle());
+
+    const auto taken = window_->Taken();
+    QVERIFY(Has(taken, EventCode::NewSelection, kTree, 5));
+    QVERIFY(Has(taken, EventCode::Accepted, kTree));
+    QVERIFY(Has(taken, EventCode::NewSelection, kTree, 1));
+    QVERIFY(Has(taken, EventCode::Expanded, kTree, 1));
+    QVERIFY(Has(taken, EventCode::Accepted, kTexts));
+    std::int32_t level = 0, choice = 0, picked = 0;
+    QVERIFY(window_->Run([&](WindowThread::Data& d) {
+      level = d.nodes.At(1).LEVEL;
+      choice = d.window->Choice(kTree);
+      picked = d.window->Choice(kTexts);
+    }));
+    QCOMPARE(level, 1);  // the branch is open in the queue too
+    QCOMPARE(choice, 1);
+    QVERIFY(picked >= 1);
+    QVERIFY(tree->isExpanded(uno));
+  }
+
+  void modulesChangesShowWithoutEcho() {
+    QVERIFY(window_->Run([](WindowThread::Data& d) {
+      d.window->SetProperty(0, PropertyCode::Text, std::string("Sistema de Inventarios - Bodega 01"));
+      d.window->SetProperty(kGo, PropertyCode::Hide, 1);
+      d.window->SetProperty(kFind, PropertyCode::Disable, 1);
+      d.window->SetProperty(kTree, PropertyCode::Height, 40);
+      d.find = "Dos";
+      d.exact = 1;
+      d.window->Display();
+      d.window->Select(kTree, 5);
+      d.window->Select(kTexts, 2);
+    }));
+    auto* tree = view_->findChild<QTreeView*>(QStringLiteral("?Tree"));
+    auto* model = qobject_cast<qtview::TreeRowsModel*>(tree->model());
+    QTRY_COMPARE(view_->windowTitle(), QStringLiteral("Sistema de Inventarios - Bodega 01"));
+    QTRY_COMPARE(model->FlatOf(tree->currentIndex()), 4);
+    QVERIFY(view_->findChild<QPushButton*>(QStringLiteral("?Go"))->isHidden());
+    QVERIFY(!view_->findChild<QLineEdit*>(QStringLiteral("?Find"))->isEnabled());
+    QCOMPARE(view_->findChild<QLineEdit*>(QStringLiteral("?Find"))->text(), QStringLiteral("Dos"));
+    QVERIFY(view_->findChild<QCheckBox*>(QStringLiteral("?Exact"))->isChecked());
+    QCOMPARE(view_->findChild<QComboBox*>(QStringLiteral("?Texts"))->currentIndex(), 1);
+    const int shorter = tree->height();
+    QVERIFY(window_->Run([](WindowThread::Data& d) { d.window->SetProperty(kTree, PropertyCode::Height, 60); }));
+    QTRY_VERIFY(tree->height() > shorter);
+
+    // The module expands a branch by writing its level: the view follows and says nothing.
+    QVERIFY(window_->Run([](WindowThread::Data& d) {
+      d.nodes.Get(1);
+      d.nodes.Buffer().LEVEL = 1;
+      d.nodes.Put();
+      d.window->Display();
+    }));
+    QTRY_VERIFY(tree->isExpanded(model->IndexOfFlat(0)));
+    QVERIFY(window_->Settle());
+    QCoreApplication::processEvents();
+    QVERIFY(window_->Settle());
+    QVERIFY(window_->Taken().empty());
+
+    QVERIFY(window_->Run([](WindowThread::Data& d) { d.window->SetProperty(0, PropertyCode::Hide, 1); }));
+    QTRY_VERIFY(view_->isHidden());
+    QVERIFY(window_->Run([](WindowThread::Data& d) { d.window->SetProperty(0, PropertyCode::Hide, 0); }));
+    QTRY_VERIFY(view_->isVisible());
+  }
+
+  // Selecting a row under closed branches opens them, and the window learns of each
+  // opening as if the user had made it.
+  void selectingAHiddenRowOpensItsAncestors() {
+    QVERIFY(window_->Run([](WindowThread::Data& d) { d.window->Select(kTree, 3); }));
+    auto* tree = view_->findChild<QTreeView*>(QStringLiteral("?Tree"));
+    auto* model = qobject_cast<qtview::TreeRowsModel*>(tree->model());
+    QTRY_COMPARE(model->FlatOf(tree->currentIndex()), 2);
+    QVERIFY(tree->isExpanded(model->IndexOfFlat(0)));
+    QVERIFY(tree->isExpanded(model->IndexOfFlat(1)));
+    QVERIFY(window_->Settle());
+    const auto taken = window_->Taken();
+    QVERIFY(Has(taken, EventCode::Expanded, kTree, 1));
+    QVERIFY(Has(taken, EventCode::Expanded, kTree, 2));
+    QVERIFY(!Has(taken, EventCode::NewSelection, kTree));
+    std::int32_t l1 = 0, l2 = 0;
+    QVERIFY(window_->Run([&](WindowThread::Data& d) {
+      l1 = d.nodes.At(1).LEVEL;
+      l2 = d.nodes.At(2).LEVEL;
+    }));
+    QCOMPARE(l1, 1);
+    QCOMPARE(l2, 2);
+  }
+
+  void messageBoxAnswersTheButtonPressed() {
+    std::atomic<std::int32_t> answer{-1};
+    window_->Send([&answer](WindowThread::Data& d) {
+      MessageBoxRequest box;
+      box.text = "Primera|Segunda";
+      box.caption = "Advertencia";
+      box.icon = static_cast<std::int32_t>(Icon::Exclamation);
+      box.buttons = Button::Yes | Button::No;
+      box.defaultButton = static_cast<std::int32_t>(Button::No);
+      answer = d.window->MessageBox(box);
+    });
+    // The box runs its own loop; it is answered from inside that loop.
+    QString text, title, defaultName;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    qsizetype buttons = 0;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, this, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box || !box->isVisible()) continue;
+        text = box->text();
+        title = box->windowTitle();
+        icon = box->icon();
+        defaultName = box->defaultButton() ? box->defaultButton()->objectName() : QString();
+        buttons = box->buttons().size();
+        answerer.stop();
+        box->findChild<QPushButton*>(QStringLiteral("button2"))->click();
+        return;
+      }
+    });
+    answerer.start(20);
+    QTRY_COMPARE(answer.load(), 2);
+    QCOMPARE(text, QStringLiteral("Primera\nSegunda"));
+    QCOMPARE(title, QStringLiteral("Advertencia"));
+    QCOMPARE(icon, QMessageBox::Warning);
+    QCOMPARE(defaultName, QStringLiteral("button4"));
+    QCOMPARE(buttons, qsizetype{2});
+  }
+
+  void userClosingAsksTheOwner() {
+    view_->close();
+    QVERIFY(window_->Settle());
+    QVERIFY(Has(window_->Taken(), EventCode::CloseWindow, 0));
+    QVERIFY(hub_->Latest() == view_);  // still there until the owner closes it
+  }
+
+  void treeModelStaysHonest() {
+    qtview::TreeRowsModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const auto rows = [](std::initializer_list<std::int32_t> levels) {
+      std::vector<ListRow> out;
+      int i = 0;
+      for (auto l : levels) out.push_back(ListRow{.text = "n" + std::to_string(i++), .level = l});
+      return out;
+    };
+    QVERIFY(model.SetRows(rows({1, 2, 3, 3, -2, 3, 1})));
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.rowCount(model.IndexOfFlat(0)), 2);
+    QCOMPARE(model.rowCount(model.IndexOfFlat(1)), 2);
+    QCOMPARE(model.ParentOf(5), 4);
+    QCOMPARE(model.parent(model.IndexOfFlat(5)), model.IndexOfFlat(4));
+    // Only the signs changed: the items stay.
+    QVERIFY(!model.SetRows(rows({-1, -2, 3, 3, 2, 3, -1})));
+    model.SetLevel(0, 1);
+    QCOMPARE(model.Rows()[0].level, 1);
+    // A jump of two levels hangs under the nearest row above that lies less deep.
+    QVERIFY(model.SetRows(rows({1, 3, 2, 0, 5})));
+    QCOMPARE(model.ParentOf(1), 0);
+    QCOMPARE(model.ParentOf(2), 0);
+    QCOMPARE(model.ParentOf(3), -1);
+    QCOMPARE(model.ParentOf(4), 3);
+    QVERIFY(model.SetRows({}));
+    QCOMPARE(model.rowCount(), 0);
+  }
+
+ private:
+  std::unique_ptr<qtview::ViewHub> hub_;
+  std::unique_ptr<WindowThread> window_;
+  qtview::WindowView* view_ = nullptr;
+};
+
+QTEST_MAIN(ViewTest)
+#include "view_test.moc"
