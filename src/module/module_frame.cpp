@@ -82,6 +82,7 @@ void ThreadStart() { ModuleErrorStatus(); }
 void ThreadEnd() { ReleaseErrorStatus(); }
 
 void ModuleStart() {
+  if (gObjects.load(std::memory_order_acquire) != nullptr) return;  // loaded once per process
   auto* objects = new ModuleObjects;
   objects->errors.Init(&ModuleErrorStatus());
   objects->ini.Init("kwomd.INI", 0, 0);

@@ -16,7 +16,7 @@ namespace kw {
 enum class UserAction : std::uint8_t {
   None,
   SelectRow,  // select `row` of list `field`                  -> NewSelection
-  Accept,     // accept `field` (entries carry their text)     -> Accepted
+  Accept,     // accept `field` (an entry takes what EditText left) -> Accepted
   EditText,   // the entry's content became `text`             -> no event
   Tick,       // the check box became `row` (0 or 1)           -> Accepted
   ChooseRow,  // pick `row` of a drop-down list and accept it  -> Accepted

@@ -51,7 +51,8 @@ bool Post(ThreadNumber thread, Event event);
 bool Notify(std::int32_t code, ThreadNumber thread, std::int32_t parameter);
 
 // Runs `call` on `thread` between its events and waits for it; false when the thread
-// does not exist or did not take the call in time.
+// does not exist or did not take the call in time. A call not taken in time still runs
+// later, so it must own what it uses (capture by value or by shared pointer).
 bool RunOn(ThreadNumber thread, std::function<void()> call, std::chrono::milliseconds timeout);
 
 // Waits until `thread` waits on an empty queue or has ended; false when the time is up.
