@@ -76,6 +76,11 @@ class Queue {
     return true;
   }
 
+  // Makes room for `records` entries in all, so that adding up to that many moves none.
+  void Reserve(std::int32_t records) {
+    if (records > 0) entries_.reserve(static_cast<std::size_t>(records));
+  }
+
   // Empties the queue; the buffer keeps what it holds.
   void Free() {
     entries_.clear();
