@@ -1,6 +1,6 @@
-// The tree code on generated catalogues of 10^2 to 10^5 nodes: filling the tree, the
-// build's finishing steps, Collapse all, Expand all and a Find that misses, per node, and
-// the most heap that one such pass holds, per node.
+// The tree code on generated catalogues of 10^2 to 10^5 nodes: the build's finishing
+// steps, Collapse all, Expand all and a Find that misses, per node, over a tree filled
+// once; and the most heap that filling and passing over the tree holds, per node.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.hpp"
@@ -13,10 +13,13 @@
 namespace kw::bench {
 namespace {
 
-void OnePass(tree::ProcedureData& data, const std::vector<SourceNode>& source) {
+// Fills the tree as the build does: one node per catalogue entry, each appended from the
+// buffer, the queue sized first.
+void Fill(tree::ProcedureData& data, const std::vector<SourceNode>& source) {
   auto& qprc = data.QPRC;
   auto& node = qprc.Buffer();
   qprc.Free();
+  qprc.Reserve(static_cast<std::int32_t>(source.size()));
   node.MODULO = "Inventarios";
   for (const auto& s : source) {
     node.TEXTO = s.text;
@@ -25,6 +28,11 @@ void OnePass(tree::ProcedureData& data, const std::vector<SourceNode>& source) {
     node.PROCESO = "Kwomd";
     qprc.Add();
   }
+}
+
+// The tree code over the filled tree: the build's finishing steps (numbers, colours,
+// the sorted distinct texts), Collapse all, Expand all and a Find from the top that misses.
+void TreePass(tree::ProcedureData& data) {
   tree::FinishNodes(data);
   tree::CollapseAll(data);
   tree::ExpandAll(data);
@@ -40,19 +48,19 @@ void Scale(benchmark::State& state) {
   data.window = menu::PrepareMenuWindow(data);
   data.loc.FIND = "Inventario de Herramientas";
 
-  // One pass first, for the memory figure: the most heap held above what was in use.
-  data.QPRC.Free();
-  data.QLIST.Free();
+  // The memory figure: the most heap held at once while the tree is filled and passed
+  // over, from empty queues.
   std::size_t peak = 0;
   {
-    HeapCount count;
-    OnePass(data, source);
-    peak = count.Peak();
+    HeapCount heap;
+    Fill(data, source);
+    TreePass(data);
+    peak = heap.Peak();
   }
   if (data.QPRC.Records() != static_cast<std::int32_t>(count)) state.SkipWithError("not every node");
 
   for (auto _ : state) {
-    OnePass(data, source);
+    TreePass(data);
     benchmark::ClobberMemory();
   }
   state.counters["peak_bytes_per_node"] = static_cast<double>(peak) / static_cast<double>(count);

@@ -23,7 +23,8 @@ install(TARGETS kwomd kwomd_runtime kwomd_usercontext
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/runtime ${PROJECT_SOURCE_DIR}/src/usercontext
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kwomd/src
   COMPONENT library
-  FILES_MATCHING PATTERN "*.hpp")
+  FILES_MATCHING PATTERN "*.hpp"
+  PATTERN "recording_siblings.hpp" EXCLUDE)  # the tests' stand-in, not installed
 
 install(EXPORT kwomdTargets
   NAMESPACE kwomd::
