@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the release preset with the benchmarks and prints every figure, one line each:
+#   NAME: VALUE UNIT (ratio R vs BASELINE)
+# Each figure is measured beside its baseline in the same run, so the ratios hold on a
+# busy machine; the absolute values do not.
+# Usage: ./bench.sh [Google Benchmark arguments...]
+#   KWOMD_BENCH_BUILD_DIR  build directory (default build/release)
+#   KWOMD_BENCH_RUNS       runs of each program for the start-up figure (default 7)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps.sh bench
+
+build="${KWOMD_BENCH_BUILD_DIR:-build/release}"
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake --preset release -B "${build}" -DKWOMD_BUILD_BENCH=ON >/dev/null
+targets=(kwomd_bench)
+for t in inventarios kwomd_plain_tree kwomd_first_paint_probe kwomd_startup; do
+  if cmake --build "${build}" --target help | grep -q "^${t}:"; then targets+=("${t}"); fi
+done
+cmake --build "${build}" -j "${jobs}" --target "${targets[@]}" >/dev/null
+
+tmp=$(mktemp -d)
+trap 'rm -rf "${tmp}"' EXIT
+
+status=0
+"${build}/bench/kwomd_bench" "$@" || status=1
+
+if [[ -x "${build}/bin/inventarios" && -x "${build}/bench/kwomd_startup" ]]; then
+  QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-${tmp}}" \
+    "${build}/bench/kwomd_startup" --probe "${build}/bench/libkwomd_first_paint_probe.so" \
+      --runs "${KWOMD_BENCH_RUNS:-7}" \
+      --demo "${build}/bin/inventarios" --profile app/demo-profile.json --screenshot "${tmp}/menu.png" \
+      --plain "${build}/bench/kwomd_plain_tree" 2>/dev/null || status=1
+else
+  echo "demo, start to first painted frame: not measured (the demo or Qt 6 was not built)"
+fi
+exit "${status}"
