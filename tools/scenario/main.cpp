@@ -75,7 +75,11 @@ int main(int argc, char** argv) {
   } else {
     std::ifstream file{std::string(path), std::ios::binary};
     if (!file) return Malformed("cannot read " + std::string(path));
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    try {
+      text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {  // a directory opens, then fails on the first read
+      return Malformed("cannot read " + std::string(path));
+    }
   }
 
   auto parsed = kw::scenario::ParseScenario(text);
