@@ -121,11 +121,11 @@ int main(int argc, char** argv) {
   });
 
   int result = 0;
+  int settled = 0;  // polls in a row that found the menu settled
   if (screenshot) {
     // Render the menu once its thread has settled and every change it sent is shown.
     auto* poll = new QTimer(&app);
-    int settled = 0;
-    QObject::connect(poll, &QTimer::timeout, &app, [&] {
+    QObject::connect(poll, &QTimer::timeout, &app, [&, poll] {
       kw::qtview::WindowView* view = hub.Latest();
       if (!view || !kw::threads::WaitIdle(host.MenuThread(), std::chrono::milliseconds(0))) {
         settled = 0;

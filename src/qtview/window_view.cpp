@@ -92,6 +92,25 @@ class IconOverTextButton final : public QPushButton {
   }
 };
 
+// A tree list whose selected row shows the row's own selected colours across its whole
+// width, the indentation included.
+class TreeList final : public QTreeView {
+ public:
+  using QTreeView::QTreeView;
+
+ protected:
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem opt = option;
+    const QVariant fg = index.data(TreeRowsModel::SelectedForegroundRole);
+    const QVariant bg = index.data(TreeRowsModel::SelectedBackgroundRole);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+      if (bg.isValid()) opt.palette.setColor(group, QPalette::Highlight, bg.value<QColor>());
+      if (fg.isValid()) opt.palette.setColor(group, QPalette::HighlightedText, fg.value<QColor>());
+    }
+    QTreeView::drawRow(painter, opt, index);
+  }
+};
+
 QMessageBox::Icon IconOf(std::int32_t icon) {
   switch (icon) {
     case 32513: return QMessageBox::Critical;     // hand
@@ -269,7 +288,8 @@ QWidget* WindowView::MakeControl(Control& control) {
       QPalette p = page->palette();
       p.setColor(QPalette::Window, sheet->palette().color(QPalette::Window));
       page->setPalette(p);
-      sheet->addTab(page, FromLatin1(l.text));
+      // A tab without text still shows as a tab, not as a sliver.
+      sheet->addTab(page, l.text.empty() ? QStringLiteral("        ") : FromLatin1(l.text));
       return nullptr;
     }
     case ControlKind::Check: {
@@ -301,7 +321,7 @@ QWidget* WindowView::MakeControl(Control& control) {
 QWidget* WindowView::MakeTree(Control& control) {
   const ControlLook& l = *control.look;
   const std::int32_t field = l.field;
-  auto* tree = new QTreeView(this);
+  auto* tree = new TreeList(this);
   auto* model = new TreeRowsModel(tree);
   model->SetTip(FromLatin1(l.tip));
   tree->setModel(model);
@@ -335,6 +355,7 @@ QWidget* WindowView::MakeTree(Control& control) {
     if (flat < 0) return;
     const int depth = std::abs(model->Rows()[static_cast<std::size_t>(flat)].level);
     model->SetLevel(flat, open ? depth : -depth);
+    if (Control* c = Find(field)) c->pendingOpen[flat] = open;
     PostAction(UserAction::OpenBranch, field, flat + 1, open);
   };
   connect(tree, &QTreeView::expanded, this, [branch](const QModelIndex& i) { branch(i, true); });
@@ -428,7 +449,18 @@ void WindowView::ApplyRows(std::int32_t field, std::vector<ListRow> rows) {
   Control* control = Find(field);
   if (!control) return;
   if (control->tree) {
+    if (rows.size() != control->model->Rows().size()) control->pendingOpen.clear();
+    for (auto it = control->pendingOpen.begin(); it != control->pendingOpen.end();) {
+      auto& row = rows[static_cast<std::size_t>(it->first)];
+      if ((row.level > 0) == it->second) {
+        it = control->pendingOpen.erase(it);
+      } else {
+        row.level = it->second ? std::abs(row.level) : -std::abs(row.level);
+        ++it;
+      }
+    }
     const bool reset = control->model->SetRows(std::move(rows));
+    if (reset) control->pendingOpen.clear();
     SyncExpansion(*control);
     if (reset) {
       const QModelIndex at = control->model->IndexOfFlat(control->selected - 1);
@@ -461,6 +493,7 @@ void WindowView::OpenAncestors(Control& control, int flat) {
     if (level < 0) {
       // Shown as the user's own opening of the branch, so the module's tree agrees.
       control.model->SetLevel(p, -level);
+      control.pendingOpen[p] = true;
       PostAction(UserAction::OpenBranch, control.look->field, p + 1, true);
     }
     if (!control.tree->isExpanded(at)) control.tree->expand(at);

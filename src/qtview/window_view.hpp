@@ -95,6 +95,9 @@ class WindowView final : public QWidget {
     QCheckBox* check = nullptr;
     QAbstractButton* button = nullptr;
     std::int32_t selected = 0;
+    // Branches the view opened or closed that the window has not yet confirmed: rows
+    // it sends meanwhile still show them as the user left them.
+    std::map<int, bool> pendingOpen;
   };
 
   void Build(const WindowState& state);

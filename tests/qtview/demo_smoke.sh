@@ -19,7 +19,7 @@ cleanup() {
   rm -rf "${work}"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL: $*"; sed -n 1,40p "${work}/app.log"; exit 1; }
 
 display=""
 for n in $(seq 91 140); do
@@ -65,7 +65,8 @@ xdotool mousemove "${row_x}" "${row_y}" click --repeat 2 --delay 100 1
 find_window '^Sistema de Inventarios - Bodega 01$' 10 >/dev/null || fail "double-clicking the top node left the title as it was"
 
 # Three rows down lies "Movimiento de Inventarios" (the tree opened expanded on it).
-xdotool key Down Down Down Return
+sleep 0.5
+xdotool key --delay 150 Down Down Down Return
 procedure=$(find_window '^KWOC1:BRWMVI$' 10) || fail "Enter on the node did not start its procedure"
 gone '^Sistema de Inventarios - Bodega 01$' || fail "the menu did not hide after the start"
 

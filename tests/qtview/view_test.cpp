@@ -318,7 +318,13 @@ class ViewTest : public QObject {
     QTRY_COMPARE(model->FlatOf(tree->currentIndex()), 2);
     QVERIFY(tree->isExpanded(model->IndexOfFlat(0)));
     QVERIFY(tree->isExpanded(model->IndexOfFlat(1)));
-    QVERIFY(window_->Settle());
+    // While the window confirms one opening after the other, neither branch falls shut.
+    for (int i = 0; i < 20; ++i) {
+      QCoreApplication::processEvents();
+      QVERIFY(tree->isExpanded(model->IndexOfFlat(0)));
+      QVERIFY(tree->isExpanded(model->IndexOfFlat(1)));
+      window_->Settle();
+    }
     const auto taken = window_->Taken();
     QVERIFY(Has(taken, EventCode::Expanded, kTree, 1));
     QVERIFY(Has(taken, EventCode::Expanded, kTree, 2));
