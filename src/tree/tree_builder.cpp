@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,59 +29,6 @@ std::string_view Orden(std::int32_t i, char (&out)[12]) {
 std::string_view AsListText(std::string_view text) {
   return text.substr(0, std::min(text.find('\0'), decltype(TextRecord::TEXTO)::kCapacity));
 }
-
-// The distinct texts among those noted, in the order first noted: an open-addressing
-// set over the noted views, which must stay valid while it lives.
-class DistinctTexts {
- public:
-  explicit DistinctTexts(std::size_t most) {
-    std::size_t size = 16;
-    while (size < 2 * most) size *= 2;
-    slots_.assign(size, Slot{});
-    texts_.reserve(most);
-  }
-
-  void Note(std::string_view text) {
-    // Each slot keeps the text's hash beside its number, so that a probe compares texts
-    // only when their hashes agree.
-    const std::size_t hash = std::hash<std::string_view>{}(text);
-    const auto tag = static_cast<std::uint32_t>(hash >> 32);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-      Slot& slot = slots_[at];
-      if (slot.number == kEmpty) {
-        slot = {tag, static_cast<std::uint32_t>(texts_.size())};
-        texts_.push_back(text);
-        return;
-      }
-      if (slot.tag == tag && texts_[slot.number] == text) return;
-    }
-  }
-
-  // The distinct texts as views into one compact copy, kept in `storage`.
-  std::vector<std::string_view> CopiedInto(std::string& storage) const {
-    std::size_t total = 0;
-    for (const auto text : texts_) total += text.size();
-    storage.clear();
-    storage.reserve(total);
-    std::vector<std::string_view> views;
-    views.reserve(texts_.size());
-    for (const auto text : texts_) {
-      views.emplace_back(storage.data() + storage.size(), text.size());
-      storage.append(text);
-    }
-    return views;
-  }
-
- private:
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
-  struct Slot {
-    std::uint32_t tag = 0;
-    std::uint32_t number = kEmpty;
-  };
-  std::vector<Slot> slots_;
-  std::vector<std::string_view> texts_;
-};
 
 void SetFromEntry(NodeRecord& node, const CatalogueEntry& entry, std::string_view proceso) {
   node.TEXTO = entry.text;
@@ -149,11 +95,11 @@ void FinishNodes(ProcedureData& data) {
   qlist.Free();
   const std::int32_t n = qprc.Records();
 
-  // Each node is finished in place and its text, as the text list will hold it, noted
-  // once. The distinct texts are then sorted in one go, from a compact copy of them, which
-  // gives the list that inserting each new text at its place would give without moving
-  // the list at every insertion or sorting among the wide node records.
-  DistinctTexts distinct(static_cast<std::size_t>(n));
+  // Each node is finished in place and its text, as the text list will hold it, noted.
+  // Sorting the noted texts once and dropping repeats gives the list that inserting each
+  // new text at its place would give, without moving the list at every insertion.
+  std::vector<std::string_view> texts;
+  texts.reserve(static_cast<std::size_t>(n));
   for (std::int32_t i = 1; i <= n; ++i) {
     auto& node = qprc.MutableAt(i);
     char orden[12];
@@ -163,11 +109,11 @@ void FinishNodes(ProcedureData& data) {
     node.NORMALBG = kNodeNormalBg;
     node.SELECTEDFG = kNodeSelectedFg;
     node.SELECTEDBG = kNodeSelectedBg;
-    distinct.Note(AsListText(node.TEXTO.Clipped()));
+    texts.push_back(AsListText(node.TEXTO.Clipped()));
   }
-  std::string copy;
-  std::vector<std::string_view> texts = distinct.CopiedInto(copy);
+  // Views compare as unsigned bytes: Latin-1 order.
   std::sort(texts.begin(), texts.end());
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
   qlist.Reserve(static_cast<std::int32_t>(texts.size()));
   for (const auto text : texts) {
     qlist.Buffer() = TextRecord{};
