@@ -1,5 +1,6 @@
 #include "profile.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -37,7 +38,13 @@ class Checker {
   const std::string& Error() const { return error_; }
 
   void Fail(const std::string& key, std::string_view what) {
-    if (!Failed()) error_ = file_ + ": " + key + ": " + std::string(what);
+    if (Failed()) return;
+    // A key comes from the file and may hold line breaks; the error stays one line.
+    std::string shown = key;
+    for (char& c : shown) {
+      if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    }
+    error_ = file_ + ": " + shown + ": " + std::string(what);
   }
 
   // A text of at most `width` characters once in Latin-1.

@@ -63,6 +63,17 @@ class QueuedObserver final : public WindowObserver {
   }
 
   std::int32_t AskMessageBox(const MessageBoxRequest& request) override {
+    {
+      // A window owned by the GUI thread itself asks directly: waiting for a queued
+      // call would wait for ourselves.
+      std::unique_lock lock(link_->mutex);
+      ViewHub* hub = link_->hub;
+      if (hub && QThread::currentThread() == hub->thread()) {
+        lock.unlock();
+        auto* v = hub->View(id_);
+        return v ? v->Ask(request) : SafeAnswer(request);
+      }
+    }
     auto answer = std::make_shared<std::promise<std::int32_t>>();
     auto future = answer->get_future();
     // Whoever drops the call without running it (the hub went away) answers it safely.

@@ -86,6 +86,8 @@ TEST(Profile, RefusesBadProfilesNamingTheKey) {
       {R"({"external_program": 3})", "external_program"},
       {R"({"otra_cosa": 1})", "otra_cosa"},
       {R"([1, 2])", "(top level)"},
+      // A key of the file's own is shown on one line.
+      {"{\"globals\": {\"QOR:\\nX\": 1}}", "globals.QOR:?X"},
   };
   for (const auto& c : cases) {
     std::string error;

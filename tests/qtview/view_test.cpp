@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -198,6 +199,9 @@ class ViewTest : public QObject {
     QCOMPARE(find->toolTip(), QStringLiteral("Buscar"));
     QCOMPARE(view_->findChild<QCheckBox*>(QStringLiteral("?Exact"))->toolTip(), QStringLiteral("Buscar Exactamente"));
     QCOMPARE(view_->palette().color(QPalette::Window), QColor(200, 222, 227));
+    // The layout's faces resolve to their metric-compatible free faces.
+    QCOMPARE(QFontInfo(view_->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(tree->font()).family(), QStringLiteral("Liberation Sans"));
     // The window's size follows its font: 110 x 95 dialog units.
     QVERIFY(view_->width() > 110 && view_->width() < 330);
     QVERIFY(view_->height() > 95 * 1.2 && view_->height() < 95 * 2.5);
