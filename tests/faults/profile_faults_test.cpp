@@ -38,6 +38,7 @@ TEST(ProfileFaults, BadInputGivesOneLineNamingTheFileAndNoValue) {
       {"cut short", WithPassword(R"(, "QOR:USUARIO": )")},
       {"nested deep", std::string(100000, '[') + std::string(100000, ']')},
       {"text for a list", WithPassword(R"(}, "warehouses": "01"})")},
+      {"line break in an unknown key", WithPassword(R"(, "QOR:\nA_MOD": 1}})")},
       {"overlong warehouse code", WithPassword(R"(}, "warehouses": [{"code": ")" + std::string(300, '7') + R"("}]})")},
   };
   for (const auto& c : cases) {
