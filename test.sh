@@ -19,4 +19,8 @@ for preset in "${presets[@]}"; do
   echo "== ${preset}: test"
   ctest --preset "${preset}" -j "${jobs}" --label-exclude longfuzz
 done
+if [[ "${1:-}" != "--quick" ]] && command -v clang++ >/dev/null; then
+  echo "== fuzz: every target for a short while"
+  ./scripts/fuzz.sh 20
+fi
 echo "== all presets passed: ${presets[*]}"
