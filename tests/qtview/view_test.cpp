@@ -188,9 +188,14 @@ class ViewTest : public QObject {
     auto* tree = view_->findChild<QTreeView*>(QStringLiteral("?Tree"));
     QVERIFY(tree);
     QVERIFY(tree->isHeaderHidden());
+    // The images come from the files the layout names; the cursor is the hand's bitmap.
+    QCOMPARE(qtview::CursorNamed("mano.cur").shape(), Qt::BitmapCursor);
+    QCOMPARE(qtview::CursorNamed("mano.cur").hotSpot(), QPoint(13, 3));
+    QVERIFY(!qtview::IconNamed("expandir.ico").isNull());
     QVERIFY(tree->font().bold());
     QCOMPARE(tree->font().pointSize(), 8);
     QCOMPARE(tree->model()->rowCount(), 2);  // "Uno" and "Dos" at the top
+    QCOMPARE(tree->model()->index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Nombre"));
     QVERIFY(!tree->isExpanded(tree->model()->index(0, 0)));
     QCOMPARE(view_->findChild<QComboBox*>(QStringLiteral("?Texts"))->count(), 3);
     QCOMPARE(view_->findChild<QComboBox*>(QStringLiteral("?Texts"))->maxVisibleItems(), 5);
