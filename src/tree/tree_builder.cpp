@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "tree/catalogue.hpp"
@@ -111,9 +112,25 @@ void FinishNodes(ProcedureData& data) {
     node.SELECTEDBG = kNodeSelectedBg;
     texts.push_back(AsListText(node.TEXTO.Clipped()));
   }
-  // Views compare as unsigned bytes: Latin-1 order.
+  // The distinct texts, first by a hash set over the views, then sorted from one compact
+  // copy rather than where they lie in the wide node records. Views compare as unsigned
+  // bytes: Latin-1 order.
+  {
+    std::unordered_set<std::string_view> seen(texts.size() * 2);
+    std::size_t kept = 0;
+    for (const auto text : texts) {
+      if (seen.insert(text).second) texts[kept++] = text;
+    }
+    texts.resize(kept);
+  }
+  std::string copy;
+  for (const auto text : texts) copy.append(text);
+  std::size_t at = 0;
+  for (auto& text : texts) {
+    text = {copy.data() + at, text.size()};
+    at += text.size();
+  }
   std::sort(texts.begin(), texts.end());
-  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
   qlist.Reserve(static_cast<std::int32_t>(texts.size()));
   for (const auto text : texts) {
     qlist.Buffer() = TextRecord{};
