@@ -1,5 +1,7 @@
 #include "gui_desk.hpp"
 
+#include "qtview/call_event.hpp"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -48,6 +50,8 @@ GuiDesk::GuiDesk(bool autopilot, QObject* parent) : QObject(parent), autopilot_(
 
 GuiDesk::~GuiDesk() { Release(); }
 
+bool GuiDesk::event(QEvent* event) { return qtview::RunCall(event) || QObject::event(event); }
+
 void GuiDesk::Release() {
   released_ = true;
   for (auto& w : open_) {
@@ -70,8 +74,8 @@ T GuiDesk::AskGui(std::function<T(std::function<void(T)> give)> start, T fallbac
   };
   if (QThread::currentThread() == thread()) {
     run();
-  } else if (!QMetaObject::invokeMethod(this, std::move(run), Qt::QueuedConnection)) {
-    return fallback;
+  } else {
+    qtview::PostCall(this, std::move(run));
   }
   pending.reset();
   return future.get();

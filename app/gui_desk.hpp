@@ -36,6 +36,8 @@ class GuiDesk final : public QObject, public Desk {
       const std::vector<std::string>& controls, const std::map<std::string, std::string>& codes) override;
   void Tell(const std::string& caption, const std::string& text) override;
 
+  bool event(QEvent* event) override;
+
  private:
   template <class T>
   T AskGui(std::function<T(std::function<void(T)> give)> start, T fallback);

@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "kwomd/kwomd.h"
+#include "qtview/call_event.hpp"
 
 namespace kw::demo {
 namespace {
@@ -115,6 +116,8 @@ void HostWindow::UpdateActions() {
   state_->setText(menuThread_ == 0 ? QStringLiteral("El menú está cerrado.")
                                    : QStringLiteral("El menú corre en el hilo %1.").arg(menuThread_));
 }
+
+bool HostWindow::event(QEvent* event) { return qtview::RunCall(event) || QMainWindow::event(event); }
 
 void HostWindow::CloseMenu() {
   const ThreadNumber menu = menuThread_;

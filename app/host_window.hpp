@@ -38,6 +38,7 @@ class HostWindow final : public QMainWindow {
   void MenuEnded();
 
  protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

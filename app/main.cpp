@@ -3,6 +3,7 @@
 // the profile.
 //
 //   inventarios [--profile FILE] [--screenshot FILE.png]
+// Without --profile it uses the demo profile installed in share/kwomd.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include "host_window.hpp"
 #include "kwomd/kwomd.h"
 #include "profile.hpp"
+#include "qtview/call_event.hpp"
 #include "qtview/fonts.hpp"
 #include "qtview/view_hub.hpp"
 #include "qtview/window_view.hpp"
@@ -88,8 +90,15 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   if (options.profile.empty()) {
-    std::fprintf(stderr, "inventarios: no profile given (--profile FILE)\n");
-    return kUsageError;
+    // Installed, the demo profile lies in share/kwomd beside the program's bin/.
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto installed = self.parent_path().parent_path() / "share" / "kwomd" / "demo-profile.json";
+    if (ec || !std::filesystem::exists(installed, ec)) {
+      std::fprintf(stderr, "inventarios: no profile given (--profile FILE)\n");
+      return kUsageError;
+    }
+    options.profile = installed.string();
   }
   auto profile = kw::demo::LoadProfile(options.profile, error);
   if (!profile) {
@@ -117,7 +126,7 @@ int main(int argc, char** argv) {
 
   kw::demo::HostWindow host;
   kw::threads::Queue().SetWakeup([&host] {
-    QMetaObject::invokeMethod(&host, [&host] { host.Drain(); }, Qt::QueuedConnection);
+    kw::qtview::PostCall(&host, [&host] { host.Drain(); });
   });
 
   int result = 0;

@@ -5,6 +5,7 @@
 #include <future>
 #include <mutex>
 
+#include "qtview/call_event.hpp"
 #include "qtview/window_view.hpp"
 
 namespace kw::qtview {
@@ -106,8 +107,8 @@ class QueuedObserver final : public WindowObserver {
     std::lock_guard lock(link_->mutex);
     ViewHub* hub = link_->hub;
     if (!hub) return false;
-    return QMetaObject::invokeMethod(
-        hub, [hub, fn = std::move(fn)]() mutable { fn(*hub); }, Qt::QueuedConnection);
+    PostCall(hub, [hub, fn = std::move(fn)]() mutable { fn(*hub); });
+    return true;
   }
 
   std::shared_ptr<ViewHub::Link> link_;
@@ -157,6 +158,8 @@ void ViewHub::Close(std::uint64_t id) {
   view->CloseFromModel();
   view->deleteLater();
 }
+
+bool ViewHub::event(QEvent* event) { return RunCall(event) || QObject::event(event); }
 
 WindowView* ViewHub::View(std::uint64_t id) const {
   const auto it = views_.find(id);

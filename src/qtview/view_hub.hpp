@@ -39,6 +39,8 @@ class ViewHub final : public QObject {
   void Close(std::uint64_t id);
   WindowView* View(std::uint64_t id) const;
 
+  bool event(QEvent* event) override;
+
  signals:
   void ViewOpened(kw::qtview::WindowView* view);
   void ViewClosed(kw::qtview::WindowView* view);
