@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -94,10 +95,29 @@ Event Action(UserAction action, MenuField field, std::int32_t row = 0, std::stri
   return e;
 }
 
-std::size_t HeapInUse() {
+// The threads of the process as the system counts them: a started thread that the
+// run-time has let go of may still be on its way out, freeing what it held.
+std::size_t SystemThreads() {
+  std::size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+
+std::size_t HeapInUse(std::size_t threads) {
 #if KWOMD_STRESS_OWN_ALLOCATOR
+  const auto until = std::chrono::steady_clock::now() + kCloseTimeout;
+  while (SystemThreads() > threads && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(1ms);
+  }
+  // The C library lets go of an ended thread's stack, and the thread record on the heap
+  // that goes with it, only when the next thread is made or joined: make and join one.
+  std::thread([] {}).join();
   return mallinfo2().uordblks;
 #else
+  (void)threads;
   return 0;
 #endif
 }
@@ -313,11 +333,12 @@ TEST(MenuStress, EightMenusOpenCloseAndLaunchUnderFire) {
 
   Figures figures;
   const int rounds = Rounds();
-  const auto before = HeapInUse();
+  const auto threadsBefore = SystemThreads();
+  const auto before = HeapInUse(threadsBefore);
   const auto start = std::chrono::steady_clock::now();
   RunLoad(rounds, figures, true);
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const auto after = HeapInUse();
+  const auto after = HeapInUse(threadsBefore);
 
   EXPECT_TRUE(figures.allReturned) << "a call of the menu did not return";
   EXPECT_EQ(figures.opens.load(), static_cast<long>(kMenus) * rounds);
@@ -330,7 +351,11 @@ TEST(MenuStress, EightMenusOpenCloseAndLaunchUnderFire) {
 #if KWOMD_STRESS_OWN_ALLOCATOR
   std::printf("stress: heap in use before the first open %zu bytes, after the last close %zu bytes\n", before,
               after);
-  EXPECT_EQ(after, before) << "memory held after the last close";
+  // The C library's own bookkeeping of threads that came and went may differ by a block
+  // between the two figures, whatever the count; a leak of one block per open would be
+  // tens of kilobytes.
+  constexpr std::size_t kOneBlock = 64;
+  EXPECT_LE(after, before + kOneBlock) << "memory held after the last close";
 #else
   (void)before;
   (void)after;
