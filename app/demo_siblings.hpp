@@ -37,6 +37,9 @@ class Desk {
   virtual void Tell(const std::string& caption, const std::string& text) = 0;
 };
 
+// Told to thread 1 when a started procedure has ended (its thread number).
+constexpr std::int32_t kProcedureEnded = 1001;
+
 // Puts the profile's globals into the shared globals of the data module.
 void ApplyGlobals(const Profile& profile);
 

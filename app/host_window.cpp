@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <chrono>
 
+#include "demo_siblings.hpp"
 #include "kwomd/kwomd.h"
 #include "qtview/call_event.hpp"
 
@@ -96,6 +97,10 @@ void HostWindow::Take(const Event& event) {
       statusBar()->showMessage(
           QStringLiteral("El menú se ocultó; procedimiento en el hilo %1").arg(event.notifyParam));
       emit MenuHidden(event.notifyParam);
+      break;
+    case kProcedureEnded:
+      statusBar()->showMessage(
+          QStringLiteral("Terminó el procedimiento del hilo %1; el menú vuelve").arg(event.notifyParam));
       break;
     case kMenuEnded:
       if (event.notifyThread == menuThread_) {

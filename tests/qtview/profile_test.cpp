@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "demo_siblings.hpp"
@@ -152,4 +153,104 @@ TEST(HelpIndex, ListsTheNodesIndentedByDepth) {
   EXPECT_NE(html.find("M\xC3\xB3" "dulo"), std::string::npos);  // UTF-8
   EXPECT_NE(html.find("margin-left:0em\">Sistema de Inventarios"), std::string::npos);
   EXPECT_NE(html.find("margin-left:4em\">Cat\xC3\xA1logo &lt;A&amp;B&gt;"), std::string::npos);
+}
+
+namespace {
+
+// A desk that answers as the test says and remembers what it was told.
+class FakeDesk final : public Desk {
+ public:
+  std::optional<std::string> warehouse;
+  std::optional<std::map<std::string, std::string>> rights;
+  std::vector<std::string> told;
+  std::vector<std::string> ran;
+  std::mutex mutex;
+
+  std::optional<std::string> ChooseWarehouse(const std::vector<Warehouse>&, const std::string&) override {
+    return warehouse;
+  }
+  void RunProcedure(const std::string& name, kw::ThreadNumber, const std::optional<std::string>&) override {
+    std::lock_guard lock(mutex);
+    ran.push_back(name);
+  }
+  std::optional<std::map<std::string, std::string>> EditControlRights(
+      const std::vector<std::string>&, const std::map<std::string, std::string>&) override {
+    return rights;
+  }
+  void Tell(const std::string&, const std::string& text) override { told.push_back(text); }
+};
+
+}  // namespace
+
+// The security definition saves the new codes into the profile and answers LEERSCC from
+// them from then on; when the save fails, the old codes stay, on disk and in memory.
+TEST(DemoSiblings, SecurityDefinitionIsSavedAndAnsweredFrom) {
+  const auto dir = TempDir();
+  const auto file = dir / "perfil.json";
+  { std::ofstream(file) << kGood; }
+  std::string error;
+  auto profile = LoadProfile(file, error);
+  ASSERT_TRUE(profile) << error;
+  FakeDesk desk;
+  DemoSiblings siblings(*profile, file, desk);
+  kw::usercontext::ControlQueue controls;
+  kw::usercontext::FieldQueue fields;
+  for (const char* name : {"?Button1", "?Button7"}) {
+    controls.Buffer().NOMBRECONTROL = name;
+    controls.Add();
+  }
+
+  desk.rights = std::map<std::string, std::string>{{"?Button1", ""}, {"?Button7", "1D"}};
+  siblings.QOR045(controls, fields);
+  EXPECT_EQ(siblings.LEERSCC("INVENTARIOS", "Kwomd:TreeApp", "?Button7", "ADMI", std::nullopt), "1D");
+  EXPECT_EQ(siblings.LEERSCC("INVENTARIOS", "Kwomd:TreeApp", "?Button1", "ADMI", std::nullopt), "");
+  auto saved = LoadProfile(file, error);
+  ASSERT_TRUE(saved) << error;
+  EXPECT_EQ(saved->scc, (std::map<std::string, std::string>{{"?Button7", "1D"}}));
+
+  std::filesystem::create_directories(dir / "perfil.json.new");
+  desk.rights = std::map<std::string, std::string>{{"?Button1", "1"}, {"?Button7", ""}};
+  siblings.QOR045(controls, fields);
+  EXPECT_EQ(siblings.LEERSCC("INVENTARIOS", "Kwomd:TreeApp", "?Button7", "ADMI", std::nullopt), "1D");
+  saved = LoadProfile(file, error);
+  ASSERT_TRUE(saved) << error;
+  EXPECT_EQ(saved->scc, (std::map<std::string, std::string>{{"?Button7", "1D"}}));
+  ASSERT_FALSE(desk.told.empty());
+  EXPECT_NE(desk.told.back().find("No se pudo guardar"), std::string::npos);
+  EXPECT_EQ(desk.told.back().find("secreto"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+// A started procedure runs on its own thread and, when it ends, asks the menu's thread
+// to show the menu again; a name the profile makes fail starts nothing.
+TEST(DemoSiblings, StartedProcedureBringsTheMenuBack) {
+  std::string error;
+  auto profile = ParseProfile(kGood, "p.json", error);
+  ASSERT_TRUE(profile) << error;
+  FakeDesk desk;
+  desk.warehouse = "02";
+  DemoSiblings siblings(*profile, "p.json", desk);
+  kw::threads::Current();
+  while (auto e = kw::threads::Queue().TryTake()) kw::threads::Queue().Done();
+
+  EXPECT_EQ(siblings.Start("Kwoc1:BrwMVI", 25000, std::nullopt), 0);
+  const auto t = siblings.Start("KWOC2:SLCCAI", 25000, std::nullopt);
+  ASSERT_NE(t, 0);
+  ASSERT_TRUE(kw::threads::WaitEnded(t, std::chrono::seconds(5)));
+  auto back = kw::threads::Queue().TryTake();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->code, kw::EventCode::ShowAgain);
+  kw::threads::Queue().Done();
+  {
+    std::lock_guard lock(desk.mutex);
+    EXPECT_EQ(desk.ran, std::vector<std::string>{"KWOC2:SLCCAI"});
+  }
+
+  // The warehouse selector started from the tree leaves its choice in GLO:BODEGA.
+  GLO::BODEGA.Set("");
+  const auto w = siblings.Start("Qepc1:WinSlcBDG", 25000, std::nullopt);
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(kw::threads::WaitEnded(w, std::chrono::seconds(5)));
+  EXPECT_EQ(GLO::BODEGA.Clipped(), "02");
+  EXPECT_TRUE(siblings.RunningProcedures().empty());
 }
