@@ -1,7 +1,8 @@
 // Loaded into a Qt program with LD_PRELOAD by kwomd_startup: at the first painted frame
 // of a tree or list that shows rows, it writes how long the process took to get there
 // (from KWOMD_T0_NS, CLOCK_MONOTONIC nanoseconds taken just before the program was
-// started) and the size of the window, to the file KWOMD_PROBE_OUT, and ends the process.
+// started), the size of the window and when the application object was made, to the
+// file KWOMD_PROBE_OUT, and ends the process.
 // Both programs under comparison end at the same point, so their peak memory is the
 // peak up to their first frame.
 #include <QAbstractItemModel>
@@ -19,15 +20,21 @@
 
 namespace {
 
-void Report(const QWidget* window) {
+long long gAppNs = 0;  // when the application object was made
+
+long long SinceStart() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
   const char* t0 = std::getenv("KWOMD_T0_NS");
-  const char* out = std::getenv("KWOMD_PROBE_OUT");
-  if (t0 != nullptr && out != nullptr) {
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec - (t0 ? std::atoll(t0) : 0);
+}
+
+void Report(const QWidget* window) {
+  const long long ns = SinceStart();
+  if (const char* out = std::getenv("KWOMD_PROBE_OUT")) {
     if (FILE* f = std::fopen(out, "w")) {
-      std::fprintf(f, "%lld %d %d\n", nowNs - std::atoll(t0), window->width(), window->height());
+      // The frame's time, the window's size, and when the application object was made.
+      std::fprintf(f, "%lld %d %d %lld\n", ns, window->width(), window->height(), gAppNs);
       std::fclose(f);
     }
   }
@@ -52,7 +59,10 @@ class FirstPaint final : public QObject {
   bool seen_ = false;
 };
 
-void Install() { QCoreApplication::instance()->installEventFilter(new FirstPaint); }
+void Install() {
+  gAppNs = SinceStart();
+  QCoreApplication::instance()->installEventFilter(new FirstPaint);
+}
 
 }  // namespace
 

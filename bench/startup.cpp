@@ -21,6 +21,7 @@ namespace {
 
 struct Sample {
   double ms = 0;
+  double appMs = 0;  // to the application object: loading and starting the libraries
   double mib = 0;
   int width = 0;
   int height = 0;
@@ -66,12 +67,14 @@ bool RunOnce(const std::string& probe, std::vector<std::string> argv, Sample& sa
   }
   std::ifstream in(out);
   long long ns = 0;
-  if (!(in >> ns >> sample.width >> sample.height)) {
+  long long appNs = 0;
+  if (!(in >> ns >> sample.width >> sample.height >> appNs)) {
     std::fprintf(stderr, "kwomd_startup: %s ended without a painted tree\n", argv[0].c_str());
     return false;
   }
   std::remove(out.c_str());
   sample.ms = static_cast<double>(ns) / 1e6;
+  sample.appMs = static_cast<double>(appNs) / 1e6;
   sample.mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
   return true;
 }
@@ -108,7 +111,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::vector<double> demoMs, demoMib, plainMs, plainMib;
+  std::vector<double> demoMs, demoMib, plainMs, plainMib, demoApp, plainApp;
   Sample first;
   if (!RunOnce(probe, demo, first)) return 1;  // warms the caches and gives the window's size
   for (int r = 0; r < runs; ++r) {
@@ -118,6 +121,8 @@ int main(int argc, char** argv) {
     plainArgs.insert(plainArgs.end(), {"--size", std::to_string(first.width), std::to_string(first.height)});
     if (!RunOnce(probe, plainArgs, p)) return 1;
     demoMs.push_back(d.ms);
+    demoApp.push_back(d.appMs);
+    plainApp.push_back(p.appMs);
     demoMib.push_back(d.mib);
     plainMs.push_back(p.ms);
     plainMib.push_back(p.mib);
@@ -127,6 +132,8 @@ int main(int argc, char** argv) {
   const char* baseline = "a plain Qt tree of the same 91 texts";
   std::printf("demo, start to first painted frame: %.1f ms (ratio %.2f vs %s, %dx%d)\n", ms, ms / baseMs, baseline,
               first.width, first.height);
+  std::printf("demo, start to its application object: %.1f ms (ratio %.2f vs %s)\n", Median(demoApp),
+              Median(demoApp) / Median(plainApp), baseline);
   std::printf("demo, peak memory to the first painted frame: %.1f MiB (ratio %.2f vs %s)\n", mib, mib / baseMib,
               baseline);
   const bool held = ms / baseMs <= 1.3 && mib / baseMib <= 1.3;
