@@ -266,7 +266,11 @@ QWidget* WindowView::MakeControl(Control& control) {
     case ControlKind::DropList: {
       auto* combo = new QComboBox(this);
       combo->setEditable(false);
-      if (l.dropRows > 0) combo->setMaxVisibleItems(l.dropRows);
+      if (l.dropRows > 0) {
+        combo->setMaxVisibleItems(l.dropRows);
+        // A list popup, not a menu-like one, so that it shows just that many rows.
+        combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+      }
       combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
       connect(combo, &QComboBox::activated, this, [this, field](int index) {
         if (applying_ == 0) PostAction(UserAction::ChooseRow, field, index + 1);
