@@ -1,7 +1,5 @@
 #include "gui_desk.hpp"
 
-#include "qtview/call_event.hpp"
-
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -46,11 +44,11 @@ struct Pending {
 
 }  // namespace
 
-GuiDesk::GuiDesk(bool autopilot, QObject* parent) : QObject(parent), autopilot_(autopilot) {}
+GuiDesk::GuiDesk(bool autopilot, QObject* parent) : QObject(parent), autopilot_(autopilot), inbox_(this) {}
 
 GuiDesk::~GuiDesk() { Release(); }
 
-bool GuiDesk::event(QEvent* event) { return qtview::RunCall(event) || QObject::event(event); }
+bool GuiDesk::event(QEvent* event) { return inbox_.Run(event) || QObject::event(event); }
 
 void GuiDesk::Release() {
   released_ = true;
@@ -75,7 +73,7 @@ T GuiDesk::AskGui(std::function<T(std::function<void(T)> give)> start, T fallbac
   if (QThread::currentThread() == thread()) {
     run();
   } else {
-    qtview::PostCall(this, std::move(run));
+    inbox_.Post(std::move(run));
   }
   pending.reset();
   return future.get();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "demo_siblings.hpp"
+#include "qtview/call_event.hpp"
 
 class QWidget;
 
@@ -46,6 +47,7 @@ class GuiDesk final : public QObject, public Desk {
   bool autopilot_;
   std::atomic<bool> released_{false};
   std::vector<QPointer<QWidget>> open_;
+  qtview::CallInbox inbox_;
 };
 
 }  // namespace kw::demo

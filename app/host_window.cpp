@@ -12,7 +12,6 @@
 
 #include "demo_siblings.hpp"
 #include "kwomd/kwomd.h"
-#include "qtview/call_event.hpp"
 
 namespace kw::demo {
 namespace {
@@ -21,7 +20,7 @@ constexpr std::size_t kMenuStack = 4 << 20;
 
 }  // namespace
 
-HostWindow::HostWindow(QWidget* parent) : QMainWindow(parent) {
+HostWindow::HostWindow(QWidget* parent) : QMainWindow(parent), inbox_(this) {
   setWindowTitle(QStringLiteral("Sistema de Inventarios"));
   auto* central = new QWidget;
   auto* layout = new QVBoxLayout(central);
@@ -122,7 +121,7 @@ void HostWindow::UpdateActions() {
                                    : QStringLiteral("El menú corre en el hilo %1.").arg(menuThread_));
 }
 
-bool HostWindow::event(QEvent* event) { return qtview::RunCall(event) || QMainWindow::event(event); }
+bool HostWindow::event(QEvent* event) { return inbox_.Run(event) || QMainWindow::event(event); }
 
 void HostWindow::CloseMenu() {
   const ThreadNumber menu = menuThread_;

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include "qtview/call_event.hpp"
 #include "runtime/event.hpp"
 #include "runtime/threads.hpp"
 
@@ -31,6 +32,8 @@ class HostWindow final : public QMainWindow {
   void Drain();
   // Closes a running menu and waits for its thread, keeping the GUI alive meanwhile.
   void CloseMenu();
+  // Runs `call` on the GUI thread; from any thread.
+  void Post(std::function<void()> call) { inbox_.Post(std::move(call)); }
 
  signals:
   void MenuOpened();
@@ -50,6 +53,7 @@ class HostWindow final : public QMainWindow {
   QPushButton* showButton_ = nullptr;
   QPushButton* openButton_ = nullptr;
   QLabel* state_ = nullptr;
+  qtview::CallInbox inbox_;
 };
 
 }  // namespace kw::demo

@@ -19,7 +19,6 @@
 #include "host_window.hpp"
 #include "kwomd/kwomd.h"
 #include "profile.hpp"
-#include "qtview/call_event.hpp"
 #include "qtview/fonts.hpp"
 #include "qtview/view_hub.hpp"
 #include "qtview/window_view.hpp"
@@ -126,7 +125,7 @@ int main(int argc, char** argv) {
 
   kw::demo::HostWindow host;
   kw::threads::Queue().SetWakeup([&host] {
-    kw::qtview::PostCall(&host, [&host] { host.Drain(); });
+    host.Post([&host] { host.Drain(); });
   });
 
   int result = 0;

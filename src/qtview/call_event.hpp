@@ -1,40 +1,54 @@
-// A call handed to an object on another thread as an event. The event, and the call
-// with all it captured, is deleted on the receiver's thread once delivered, so the
-// sending thread never touches it after posting it (a queued functor slot would be
-// released by whichever thread drops it last).
-// PostCall from any thread; RunCall from the receiver's event().
+// Calls handed to an object on the GUI thread from other threads. The calls wait in a
+// queue of the receiver's, guarded by a lock of ours, and one event tells the receiver
+// to run them; so everything a call captured is made before the lock is released on
+// the sending thread and used and destroyed on the receiver's thread after it is taken.
+// Post from any thread; Run from the receiver's event(), on its thread.
 #pragma once
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <deque>
 #include <functional>
+#include <mutex>
 
 namespace kw::qtview {
 
-class CallEvent final : public QEvent {
+class CallInbox {
  public:
-  explicit CallEvent(std::function<void()> call) : QEvent(Kind()), call_(std::move(call)) {}
+  explicit CallInbox(QObject* receiver) : receiver_(receiver) {}
+  CallInbox(const CallInbox&) = delete;
+  CallInbox& operator=(const CallInbox&) = delete;
+
+  void Post(std::function<void()> call) {
+    {
+      std::lock_guard lock(mutex_);
+      calls_.push_back(std::move(call));
+    }
+    QCoreApplication::postEvent(receiver_, new QEvent(Kind()));
+  }
+
+  // For the receiver's event(): runs the calls waiting and returns true when `event`
+  // is the one that says they are there.
+  bool Run(QEvent* event) {
+    if (event->type() != Kind()) return false;
+    std::deque<std::function<void()>> calls;
+    {
+      std::lock_guard lock(mutex_);
+      calls.swap(calls_);
+    }
+    for (auto& call : calls) call();
+    return true;
+  }
+
+ private:
   static QEvent::Type Kind() {
     static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
     return kind;
   }
-  void Run() {
-    if (call_) call_();
-  }
 
- private:
-  std::function<void()> call_;
+  QObject* receiver_;
+  std::mutex mutex_;
+  std::deque<std::function<void()>> calls_;
 };
-
-inline void PostCall(QObject* receiver, std::function<void()> call) {
-  QCoreApplication::postEvent(receiver, new CallEvent(std::move(call)));
-}
-
-// For a receiver's event(): runs the call and returns true when `event` is one.
-inline bool RunCall(QEvent* event) {
-  if (event->type() != CallEvent::Kind()) return false;
-  static_cast<CallEvent*>(event)->Run();
-  return true;
-}
 
 }  // namespace kw::qtview

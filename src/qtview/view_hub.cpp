@@ -107,7 +107,7 @@ class QueuedObserver final : public WindowObserver {
     std::lock_guard lock(link_->mutex);
     ViewHub* hub = link_->hub;
     if (!hub) return false;
-    PostCall(hub, [hub, fn = std::move(fn)]() mutable { fn(*hub); });
+    hub->Inbox().Post([hub, fn = std::move(fn)]() mutable { fn(*hub); });
     return true;
   }
 
@@ -118,7 +118,7 @@ class QueuedObserver final : public WindowObserver {
 
 }  // namespace
 
-ViewHub::ViewHub(QObject* parent) : QObject(parent), link_(std::make_shared<Link>()) {
+ViewHub::ViewHub(QObject* parent) : QObject(parent), link_(std::make_shared<Link>()), inbox_(this) {
   link_->hub = this;
 }
 
@@ -159,7 +159,7 @@ void ViewHub::Close(std::uint64_t id) {
   view->deleteLater();
 }
 
-bool ViewHub::event(QEvent* event) { return RunCall(event) || QObject::event(event); }
+bool ViewHub::event(QEvent* event) { return inbox_.Run(event) || QObject::event(event); }
 
 WindowView* ViewHub::View(std::uint64_t id) const {
   const auto it = views_.find(id);

@@ -13,6 +13,7 @@
 
 #include "runtime/window.hpp"
 #include "runtime/window_observer.hpp"
+#include "qtview/call_event.hpp"
 #include "qtview/window_view.hpp"
 
 namespace kw::qtview {
@@ -40,6 +41,8 @@ class ViewHub final : public QObject {
   WindowView* View(std::uint64_t id) const;
 
   bool event(QEvent* event) override;
+  // Where the observers' calls wait for the GUI thread.
+  CallInbox& Inbox() { return inbox_; }
 
  signals:
   void ViewOpened(kw::qtview::WindowView* view);
@@ -52,6 +55,7 @@ class ViewHub final : public QObject {
   std::shared_ptr<Link> link_;
   std::map<std::uint64_t, WindowView*> views_;
   bool installed_ = false;
+  CallInbox inbox_;
 };
 
 }  // namespace kw::qtview
