@@ -112,25 +112,28 @@ void FinishNodes(ProcedureData& data) {
     node.SELECTEDBG = kNodeSelectedBg;
     texts.push_back(AsListText(node.TEXTO.Clipped()));
   }
-  // The distinct texts, first by a hash set over the views, then sorted from one compact
-  // copy rather than where they lie in the wide node records. Views compare as unsigned
-  // bytes: Latin-1 order.
-  {
+  // The distinct texts, sorted. Views compare as unsigned bytes: Latin-1 order. A large
+  // tree first drops its repeats with a hash set and copies what is left together, so
+  // that the sort does not reach across the wide node records; the catalogue's hundred
+  // nodes are cheaper to sort as they are.
+  constexpr std::size_t kManyTexts = 1024;
+  std::string copy;
+  if (texts.size() > kManyTexts) {
     std::unordered_set<std::string_view> seen(texts.size() * 2);
     std::size_t kept = 0;
     for (const auto text : texts) {
       if (seen.insert(text).second) texts[kept++] = text;
     }
     texts.resize(kept);
-  }
-  std::string copy;
-  for (const auto text : texts) copy.append(text);
-  std::size_t at = 0;
-  for (auto& text : texts) {
-    text = {copy.data() + at, text.size()};
-    at += text.size();
+    for (const auto text : texts) copy.append(text);
+    std::size_t at = 0;
+    for (auto& text : texts) {
+      text = {copy.data() + at, text.size()};
+      at += text.size();
+    }
   }
   std::sort(texts.begin(), texts.end());
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
   qlist.Reserve(static_cast<std::int32_t>(texts.size()));
   for (const auto text : texts) {
     qlist.Buffer() = TextRecord{};
