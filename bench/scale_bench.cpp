@@ -58,6 +58,12 @@ void Scale(benchmark::State& state) {
     peak = heap.Peak();
   }
   if (data.QPRC.Records() != static_cast<std::int32_t>(count)) state.SkipWithError("not every node");
+  for (std::int32_t i = 2; i <= data.QLIST.Records(); ++i) {
+    if (!(data.QLIST.At(i - 1).TEXTO.View() < data.QLIST.At(i).TEXTO.View())) {
+      state.SkipWithError("the text list is not strictly ascending");
+      break;
+    }
+  }
 
   for (auto _ : state) {
     TreePass(data);
