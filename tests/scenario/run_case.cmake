@@ -2,7 +2,8 @@
 #   BIN, SCENARIO       the runner and the scenario file
 #   EXPECTED            the trace it must write, compared byte for byte (exit 0)
 #   EXPECT_EXIT         the exit status it must give (default 0)
-#   EXPECTED_STDERR     a file with the one line it must write to standard error; with it,
+#   EXPECTED_STDERR     a file with the one line it must write to standard error (the
+#                       scenario's path written FILE); with it,
 #                       standard output must stay empty
 #   ACTUAL              where to keep the trace that was written, for a diff
 if(NOT DEFINED EXPECT_EXIT)
@@ -14,6 +15,8 @@ if(NOT rc STREQUAL "${EXPECT_EXIT}")
   message(FATAL_ERROR "exit status ${rc}, expected ${EXPECT_EXIT}\nstderr: ${err}")
 endif()
 if(DEFINED EXPECTED_STDERR)
+  # The expected line names the scenario file as FILE, wherever the tree lies.
+  string(REPLACE "${SCENARIO}" "FILE" err "${err}")
   file(READ "${EXPECTED_STDERR}" want_err)
   if(NOT err STREQUAL want_err)
     message(FATAL_ERROR "standard error differs:\n got: ${err}\nwant: ${want_err}")

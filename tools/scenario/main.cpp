@@ -83,7 +83,9 @@ int main(int argc, char** argv) {
   }
 
   auto parsed = kw::scenario::ParseScenario(text);
-  if (const auto* error = std::get_if<kw::scenario::ParseError>(&parsed)) return Malformed(error->Message());
+  if (const auto* error = std::get_if<kw::scenario::ParseError>(&parsed)) {
+    return Malformed((path == "-" ? std::string("<stdin>") : std::string(path)) + ": " + error->Message());
+  }
 
   const auto result = kw::scenario::RunScenario(std::get<kw::scenario::Scenario>(parsed), std::cout);
   if (result.exitCode != 0) {
