@@ -116,7 +116,7 @@ void FinishNodes(ProcedureData& data) {
   // tree first drops its repeats with a hash set and copies what is left together, so
   // that the sort does not reach across the wide node records; the catalogue's hundred
   // nodes are cheaper to sort as they are.
-  constexpr std::size_t kManyTexts = 1024;
+  constexpr std::size_t kManyTexts = 256;
   std::string copy;
   if (texts.size() > kManyTexts) {
     std::unordered_set<std::string_view> seen(texts.size() * 2);
