@@ -1,5 +1,6 @@
 // The baseline of the demo's start-up: a plain Qt program that shows the menu's 91 texts
-// as a tree, roots collapsed, in a window of the size it is given, and nothing more.
+// as a tree, every branch open as the demo opens on its profile's node, in a window of
+// the size it is given, and nothing more.
 //   kwomd_plain_tree [--size WIDTH HEIGHT]
 #include <QApplication>
 #include <QTreeWidget>
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   }
   for (const auto& entry : kw::tree::HelpCatalogue()) add(entry);
 
+  tree.expandAll();
   tree.resize(width, height);
   tree.show();
   return QApplication::exec();
