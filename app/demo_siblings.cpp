@@ -5,6 +5,7 @@
 
 #include "runtime/event.hpp"
 #include "runtime/latin1.hpp"
+#include "usercontext/global_names.hpp"
 #include "usercontext/globals.hpp"
 
 namespace kw::demo {
@@ -33,33 +34,13 @@ std::filesystem::path CacheDir() {
   return std::filesystem::temp_directory_path(ec) / "kwomd";
 }
 
-void SetText(std::string_view name, const std::string& value) {
-  using namespace usercontext;
-  if (name == "QOR:USUARIO") QOR::USUARIO.Set(value);
-  else if (name == "QOR:PASSWORD") QOR::PASSWORD.Set(value);
-  else if (name == "QOR:PASO") QOR::PASO.Set(value);
-  else if (name == "QOR:GRUPO") QOR::GRUPO.Set(value);
-  else if (name == "QOR:COMPANIA") QOR::COMPANIA.Set(value);
-  else if (name == "QOR:APLICACION") QOR::APLICACION.Set(value);
-  else if (name == "QOR:PROCESO") QOR::PROCESO.Set(value);
-  else if (name == "QOR:CNFOPCION") QOR::CNFOPCION.Set(value);
-  else if (name == "QOR:OCULTAARBOL") QOR::OCULTAARBOL.Set(value);
-  else if (name == "GLO:BODEGA") GLO::BODEGA.Set(value);
-  else if (name == "GLO:BOTON") GLO::BOTON.Set(value);
-  else if (name == "GLO:FILTRADO") GLO::FILTRADO.Set(value);
-}
 
 }  // namespace
 
 void ApplyGlobals(const Profile& profile) {
-  for (const auto& [name, value] : profile.texts) SetText(name, value);
-  for (const auto& [name, value] : profile.bytes) {
-    if (name == "QOR:A_ADI") QOR::A_ADI = value;
-    else if (name == "QOR:A_MOD") QOR::A_MOD = value;
-    else if (name == "QOR:A_BOR") QOR::A_BOR = value;
-    else if (name == "QOR:A_VERONLY") QOR::A_VERONLY = value;
-  }
-  if (profile.qvaria317) GLO::QVARIA.WriteInt32(GLO::kBringBackOffset, *profile.qvaria317);
+  for (const auto& [name, value] : profile.texts) usercontext::SetGlobalText(name, value);
+  for (const auto& [name, value] : profile.bytes) usercontext::SetGlobalNumber(name, value);
+  if (profile.qvaria317) usercontext::SetGlobalNumber(kQvariaKey, *profile.qvaria317);
 }
 
 std::string HelpIndexHtml(std::string_view title, const usercontext::NodeQueue& nodes) {

@@ -9,15 +9,9 @@
 
 #include "runtime/fixed_text.hpp"
 #include "runtime/latin1.hpp"
+#include "usercontext/global_names.hpp"
 
 namespace kw::demo {
-
-const TextGlobal kTextGlobals[12] = {
-    {"QOR:USUARIO", 20},  {"QOR:PASSWORD", 20}, {"QOR:PASO", 1},       {"QOR:GRUPO", 4},
-    {"QOR:COMPANIA", 10}, {"QOR:APLICACION", 12}, {"QOR:PROCESO", 25}, {"QOR:CNFOPCION", 60},
-    {"QOR:OCULTAARBOL", 10}, {"GLO:BODEGA", 20}, {"GLO:BOTON", 1},     {"GLO:FILTRADO", 10039},
-};
-const std::string_view kByteGlobals[4] = {"QOR:A_ADI", "QOR:A_MOD", "QOR:A_BOR", "QOR:A_VERONLY"};
 
 namespace {
 
@@ -103,32 +97,19 @@ class Checker {
 
 std::string Join(const std::string& a, const std::string& b) { return a + "." + b; }
 
-const TextGlobal* FindTextGlobal(std::string_view name) {
-  for (const auto& g : kTextGlobals) {
-    if (g.name == name) return &g;
-  }
-  return nullptr;
-}
-
-bool IsByteGlobal(std::string_view name) {
-  for (const auto& g : kByteGlobals) {
-    if (g == name) return true;
-  }
-  return false;
-}
-
 void ParseGlobals(const json& globals, Checker& check, Profile& out) {
   if (!check.Object(globals, "globals")) return;
   for (const auto& [name, value] : globals.items()) {
     const std::string key = Join("globals", name);
-    if (const auto* g = FindTextGlobal(name)) {
-      if (auto text = check.Text(value, key, g->width)) out.texts[name] = *text;
-    } else if (IsByteGlobal(name)) {
-      if (auto n = check.Integer(value, key, 0, 255)) out.bytes[name] = static_cast<std::uint8_t>(*n);
-    } else if (name == kQvariaKey) {
-      if (auto n = check.Integer(value, key, INT32_MIN, INT32_MAX)) out.qvaria317 = static_cast<std::int32_t>(*n);
-    } else {
+    const auto* g = usercontext::FindGlobal(name);
+    if (g == nullptr) {
       check.Fail(key, "is not a known global");
+    } else if (g->kind == usercontext::GlobalKind::Text) {
+      if (auto text = check.Text(value, key, g->width)) out.texts[name] = *text;
+    } else if (g->kind == usercontext::GlobalKind::Byte) {
+      if (auto n = check.Integer(value, key, 0, 255)) out.bytes[name] = static_cast<std::uint8_t>(*n);
+    } else {
+      if (auto n = check.Integer(value, key, INT32_MIN, INT32_MAX)) out.qvaria317 = static_cast<std::int32_t>(*n);
     }
     if (check.Failed()) return;
   }

@@ -36,13 +36,6 @@ struct Profile {
   std::string externalProgram;                      // path as written, UTF-8; empty: ours
 };
 
-// The text globals a profile may set, with the most characters each takes.
-struct TextGlobal {
-  std::string_view name;
-  std::size_t width;
-};
-extern const TextGlobal kTextGlobals[12];
-extern const std::string_view kByteGlobals[4];
 constexpr std::string_view kQvariaKey = "GLO:QVARIA@317";
 
 // Parses a profile. On failure returns nothing and sets `error` to one line naming the

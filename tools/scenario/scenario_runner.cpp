@@ -15,6 +15,7 @@
 #include "runtime/threads.hpp"
 #include "runtime/window.hpp"
 #include "tracer.hpp"
+#include "usercontext/global_names.hpp"
 #include "usercontext/globals.hpp"
 #include "usercontext/recording_siblings.hpp"
 
@@ -82,22 +83,11 @@ usercontext::StandInAnswers StandIns(const Answers& a) {
   return s;
 }
 
-void SetText(GlobalKey key, std::string_view text) {
-  switch (key) {
-    case GlobalKey::USUARIO: QOR::USUARIO.Set(text); break;
-    case GlobalKey::PASSWORD: QOR::PASSWORD.Set(text); break;
-    case GlobalKey::PASO: QOR::PASO.Set(text); break;
-    case GlobalKey::GRUPO: QOR::GRUPO.Set(text); break;
-    case GlobalKey::COMPANIA: QOR::COMPANIA.Set(text); break;
-    case GlobalKey::APLICACION: QOR::APLICACION.Set(text); break;
-    case GlobalKey::PROCESO: QOR::PROCESO.Set(text); break;
-    case GlobalKey::CNFOPCION: QOR::CNFOPCION.Set(text); break;
-    case GlobalKey::OCULTAARBOL: QOR::OCULTAARBOL.Set(text); break;
-    case GlobalKey::BODEGA: GLO::BODEGA.Set(text); break;
-    case GlobalKey::BOTON: GLO::BOTON.Set(text); break;
-    case GlobalKey::FILTRADO: GLO::FILTRADO.Set(text); break;
-    default: break;
+std::string_view NameOf(GlobalKey key) {
+  for (const auto& g : Globals()) {
+    if (g.key == key) return g.name;
   }
+  return {};
 }
 
 // Writes the globals as the runner's own; GlobalRequest is kept for the next "open".
@@ -105,43 +95,19 @@ void ApplyGlobals(const GlobalSettings& settings, std::uint8_t& request) {
   Tracer::RunnerWrites mine;
   for (const auto& g : settings) {
     if (const auto* text = std::get_if<std::string>(&g.value)) {
-      SetText(g.key, *text);
-      continue;
-    }
-    const std::int64_t n = std::get<std::int64_t>(g.value);
-    switch (g.key) {
-      case GlobalKey::A_ADI: QOR::A_ADI.store(static_cast<std::uint8_t>(n)); break;
-      case GlobalKey::A_MOD: QOR::A_MOD.store(static_cast<std::uint8_t>(n)); break;
-      case GlobalKey::A_BOR: QOR::A_BOR.store(static_cast<std::uint8_t>(n)); break;
-      case GlobalKey::A_VERONLY: QOR::A_VERONLY.store(static_cast<std::uint8_t>(n)); break;
-      case GlobalKey::QVARIA317: GLO::QVARIA.WriteInt32(GLO::kBringBackOffset, static_cast<std::int32_t>(n)); break;
-      case GlobalKey::GlobalRequest: request = static_cast<std::uint8_t>(n); break;
-      default: break;
+      usercontext::SetGlobalText(NameOf(g.key), *text);
+    } else if (g.key == GlobalKey::GlobalRequest) {
+      request = static_cast<std::uint8_t>(std::get<std::int64_t>(g.value));
+    } else {
+      usercontext::SetGlobalNumber(NameOf(g.key), std::get<std::int64_t>(g.value));
     }
   }
 }
 
-Json GlobalNow(GlobalKey key, std::uint8_t request) {
-  switch (key) {
-    case GlobalKey::USUARIO: return TraceText(QOR::USUARIO.Clipped());
-    case GlobalKey::PASSWORD: return TraceText(QOR::PASSWORD.Clipped());
-    case GlobalKey::PASO: return TraceText(QOR::PASO.Clipped());
-    case GlobalKey::GRUPO: return TraceText(QOR::GRUPO.Clipped());
-    case GlobalKey::COMPANIA: return TraceText(QOR::COMPANIA.Clipped());
-    case GlobalKey::APLICACION: return TraceText(QOR::APLICACION.Clipped());
-    case GlobalKey::PROCESO: return TraceText(QOR::PROCESO.Clipped());
-    case GlobalKey::CNFOPCION: return TraceText(QOR::CNFOPCION.Clipped());
-    case GlobalKey::OCULTAARBOL: return TraceText(QOR::OCULTAARBOL.Clipped());
-    case GlobalKey::BODEGA: return TraceText(GLO::BODEGA.Clipped());
-    case GlobalKey::BOTON: return TraceText(GLO::BOTON.Clipped());
-    case GlobalKey::FILTRADO: return TraceText(GLO::FILTRADO.Clipped());
-    case GlobalKey::A_ADI: return QOR::A_ADI.load();
-    case GlobalKey::A_MOD: return QOR::A_MOD.load();
-    case GlobalKey::A_BOR: return QOR::A_BOR.load();
-    case GlobalKey::A_VERONLY: return QOR::A_VERONLY.load();
-    case GlobalKey::QVARIA317: return GLO::QVARIA.ReadInt32(GLO::kBringBackOffset);
-    case GlobalKey::GlobalRequest: return request;
-  }
+Json GlobalNow(const GlobalInfo& global, std::uint8_t request) {
+  if (global.key == GlobalKey::GlobalRequest) return request;
+  if (const auto text = usercontext::GlobalText(global.name)) return TraceText(*text);
+  if (const auto number = usercontext::GlobalNumber(global.name)) return *number;
   return nullptr;
 }
 
@@ -385,7 +351,7 @@ class Runner {
     Json globals;
     for (const auto& g : Globals()) {
       if (g.key == GlobalKey::PASSWORD) continue;
-      globals[std::string(g.name)] = GlobalNow(g.key, request);
+      globals[std::string(g.name)] = GlobalNow(g, request);
     }
     line["globals"] = std::move(globals);
     if (haveMenu) {
