@@ -5,7 +5,7 @@
 # busy machine; the absolute values do not.
 # Usage: ./bench.sh [Google Benchmark arguments...]
 #   KWOMD_BENCH_BUILD_DIR  build directory (default build/release)
-#   KWOMD_BENCH_RUNS       runs of each program for the start-up figure (default 7)
+#   KWOMD_BENCH_RUNS       runs of each program for the start-up figure (default 15)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -29,7 +29,7 @@ status=0
 if [[ -x "${build}/bin/inventarios" && -x "${build}/bench/kwomd_startup" ]]; then
   QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-${tmp}}" \
     "${build}/bench/kwomd_startup" --probe "${build}/bench/libkwomd_first_paint_probe.so" \
-      --runs "${KWOMD_BENCH_RUNS:-7}" \
+      --runs "${KWOMD_BENCH_RUNS:-15}" \
       --demo "${build}/bin/inventarios" --profile app/demo-profile.json --screenshot "${tmp}/menu.png" \
       --plain "${build}/bench/kwomd_plain_tree" 2>/dev/null || status=1
 else
