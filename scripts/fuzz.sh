@@ -20,7 +20,11 @@ fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${jobs}" >/dev/null
+if ! log=$(cmake --build --preset fuzz -j "${jobs}" 2>&1); then
+  printf '%s\n' "${log}" | grep -v '^\[' | tail -40 >&2
+  echo "fuzz: the fuzz targets did not build" >&2
+  exit 1
+fi
 
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
