@@ -577,14 +577,7 @@ void WindowView::Post(Event event) const { threads::Post(thread_, std::move(even
 
 void WindowView::PostAction(UserAction action, std::int32_t field, std::int32_t row, bool open,
                             std::string text, std::int32_t key) const {
-  Event event;
-  event.action = action;
-  event.field = field;
-  event.row = row;
-  event.open = open;
-  event.text = std::move(text);
-  event.key = key;
-  Post(std::move(event));
+  Post(UserEvent(action, field, row, open, std::move(text), key));
 }
 
 }  // namespace kw::qtview

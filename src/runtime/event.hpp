@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "runtime/codes.hpp"
 
@@ -44,5 +45,20 @@ struct Event {
   // safely); it does not reach the window manager.
   std::function<void()> call;
 };
+
+// What a view or a driver posts when the user acts on control `field`: `row` is the row
+// (SelectRow, ChooseRow), the new state (Tick) or the branch's row (OpenBranch), `key`
+// the key pressed, `open` whether a branch opens, `text` an entry's new content (Latin-1).
+inline Event UserEvent(UserAction action, std::int32_t field, std::int32_t row = 0, bool open = false,
+                       std::string text = {}, std::int32_t key = 0) {
+  Event event;
+  event.action = action;
+  event.field = field;
+  event.row = row;
+  event.open = open;
+  event.text = std::move(text);
+  event.key = key;
+  return event;
+}
 
 }  // namespace kw

@@ -317,14 +317,8 @@ class Runner {
   void UserAction(kw::UserAction action, std::int32_t field, std::int32_t row = 0, bool open = false,
                   std::string text = {}) {
     if (menus_.empty()) return;
-    Event event;
-    event.action = action;
-    event.field = field;
-    event.row = row;
-    event.open = open;
-    event.text = std::move(text);
-    if (action == kw::UserAction::PressKey) event.key = row;
-    threads::Post(menus_.back(), std::move(event));
+    const std::int32_t key = action == kw::UserAction::PressKey ? row : 0;
+    threads::Post(menus_.back(), UserEvent(action, field, row, open, std::move(text), key));
   }
 
   void Snapshot() {
