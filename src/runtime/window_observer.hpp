@@ -40,13 +40,15 @@ class WindowObserver {
  public:
   virtual ~WindowObserver() = default;
 
-  virtual void Opened(const Window& window, const WindowState& state) = 0;
-  virtual void Closed() = 0;
+  // The notifications do nothing unless a view draws what they tell; a headless view
+  // that only answers message boxes overrides none of them.
+  virtual void Opened(const Window& /*window*/, const WindowState& /*state*/) {}
+  virtual void Closed() {}
   // `field` 0 is the window itself.
-  virtual void PropertyChanged(std::int32_t field, PropertyCode code, const PropertyValue& value) = 0;
-  virtual void RowsChanged(std::int32_t field, const std::vector<ListRow>& rows) = 0;
-  virtual void SelectionChanged(std::int32_t field, std::int32_t row) = 0;
-  virtual void ContentsChanged(std::int32_t field, const std::string& contents) = 0;
+  virtual void PropertyChanged(std::int32_t /*field*/, PropertyCode /*code*/, const PropertyValue& /*value*/) {}
+  virtual void RowsChanged(std::int32_t /*field*/, const std::vector<ListRow>& /*rows*/) {}
+  virtual void SelectionChanged(std::int32_t /*field*/, std::int32_t /*row*/) {}
+  virtual void ContentsChanged(std::int32_t /*field*/, const std::string& /*contents*/) {}
   // Shows a modal box and returns the code of the button pressed; blocks the window's thread.
   virtual std::int32_t AskMessageBox(const MessageBoxRequest& request) = 0;
 };

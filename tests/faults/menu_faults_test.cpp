@@ -28,12 +28,6 @@ constexpr std::int32_t kAltF12 = static_cast<std::int32_t>(KeyCode::AltF12);
 // A view whose message boxes are answered only after a long wait, with Yes.
 class SlowView final : public WindowObserver {
  public:
-  void Opened(const Window&, const WindowState&) override {}
-  void Closed() override {}
-  void PropertyChanged(std::int32_t, PropertyCode, const PropertyValue&) override {}
-  void RowsChanged(std::int32_t, const std::vector<ListRow>&) override {}
-  void SelectionChanged(std::int32_t, std::int32_t) override {}
-  void ContentsChanged(std::int32_t, const std::string&) override {}
   std::int32_t AskMessageBox(const MessageBoxRequest&) override {
     std::this_thread::sleep_for(1500ms);
     return static_cast<std::int32_t>(Button::Yes);

@@ -112,11 +112,6 @@ class MenuDriver::AnsweringView final : public WindowObserver {
     std::lock_guard lock(driver_.mutex_);
     ++driver_.viewsOpened_;
   }
-  void Closed() override {}
-  void PropertyChanged(std::int32_t, PropertyCode, const PropertyValue&) override {}
-  void RowsChanged(std::int32_t, const std::vector<ListRow>&) override {}
-  void SelectionChanged(std::int32_t, std::int32_t) override {}
-  void ContentsChanged(std::int32_t, const std::string&) override {}
   std::int32_t AskMessageBox(const MessageBoxRequest& request) override {
     return driver_.NextAnswer().value_or(SafeAnswer(request));
   }

@@ -59,12 +59,6 @@ class AnswerList {
 class HeadlessView final : public WindowObserver {
  public:
   explicit HeadlessView(AnswerList& answers) : answers_(answers) {}
-  void Opened(const Window&, const WindowState&) override {}
-  void Closed() override {}
-  void PropertyChanged(std::int32_t, PropertyCode, const PropertyValue&) override {}
-  void RowsChanged(std::int32_t, const std::vector<ListRow>&) override {}
-  void SelectionChanged(std::int32_t, std::int32_t) override {}
-  void ContentsChanged(std::int32_t, const std::string&) override {}
   std::int32_t AskMessageBox(const MessageBoxRequest& request) override { return answers_.Next(request); }
 
  private:
