@@ -15,17 +15,13 @@
 #include <future>
 #include <memory>
 
+#include "qtview/qstring_latin1.hpp"
+
 namespace kw::demo {
 namespace {
 
-QString L1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string ToL1(const QString& text) {
-  const QByteArray b = text.toLatin1();
-  return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
+using qtview::FromLatin1;
+using qtview::ToLatin1;
 
 // An answer that is given once: by the GUI, or by whoever drops it unanswered.
 template <class T>
@@ -101,8 +97,8 @@ std::optional<std::string> GuiDesk::ChooseWarehouse(const std::vector<Warehouse>
         auto* list = new QListWidget;
         list->setObjectName(QStringLiteral("warehouses"));
         for (const auto& w : warehouses) {
-          auto* item = new QListWidgetItem(L1(w.code) + QStringLiteral("  ") + L1(w.name), list);
-          item->setData(Qt::UserRole, L1(w.code));
+          auto* item = new QListWidgetItem(FromLatin1(w.code) + QStringLiteral("  ") + FromLatin1(w.name), list);
+          item->setData(Qt::UserRole, FromLatin1(w.code));
           if (w.code == current) list->setCurrentItem(item);
         }
         if (!list->currentItem() && list->count() > 0) list->setCurrentRow(0);
@@ -117,7 +113,7 @@ std::optional<std::string> GuiDesk::ChooseWarehouse(const std::vector<Warehouse>
         dialog.resize(320, 260);
         Answer answer;
         if (Modal(&dialog) == QDialog::Accepted && list->currentItem()) {
-          answer = ToL1(list->currentItem()->data(Qt::UserRole).toString());
+          answer = ToLatin1(list->currentItem()->data(Qt::UserRole).toString());
         }
         give(answer);
         return answer;
@@ -132,10 +128,10 @@ void GuiDesk::RunProcedure(const std::string& name, ThreadNumber thread, const s
         auto* window = new QWidget(nullptr, Qt::Window);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setObjectName(QStringLiteral("procedure"));
-        window->setWindowTitle(L1(name));
+        window->setWindowTitle(FromLatin1(name));
         auto* layout = new QVBoxLayout(window);
-        QString text = QStringLiteral("Procedimiento <b>%1</b><br>en el hilo %2").arg(L1(name).toHtmlEscaped()).arg(thread);
-        if (argument) text += QStringLiteral("<br>llamado por %1").arg(L1(*argument).toHtmlEscaped());
+        QString text = QStringLiteral("Procedimiento <b>%1</b><br>en el hilo %2").arg(FromLatin1(name).toHtmlEscaped()).arg(thread);
+        if (argument) text += QStringLiteral("<br>llamado por %1").arg(FromLatin1(*argument).toHtmlEscaped());
         layout->addWidget(new QLabel(text));
         auto* close = new QPushButton(QStringLiteral("Cerrar"));
         layout->addWidget(close);
@@ -169,7 +165,7 @@ std::optional<std::map<std::string, std::string>> GuiDesk::EditControlRights(
         std::vector<QComboBox*> boxes;
         for (int i = 0; i < static_cast<int>(controls.size()); ++i) {
           const auto& name = controls[static_cast<std::size_t>(i)];
-          auto* item = new QTableWidgetItem(L1(name));
+          auto* item = new QTableWidgetItem(FromLatin1(name));
           item->setFlags(Qt::ItemIsEnabled);
           table->setItem(i, 0, item);
           auto* box = new QComboBox;
@@ -177,7 +173,7 @@ std::optional<std::map<std::string, std::string>> GuiDesk::EditControlRights(
           box->addItems({QString(), QStringLiteral("1"), QStringLiteral("1D"), QStringLiteral("2D")});
           box->lineEdit()->setMaxLength(2);
           const auto it = codes.find(name);
-          box->setCurrentText(it == codes.end() ? QString() : L1(it->second));
+          box->setCurrentText(it == codes.end() ? QString() : FromLatin1(it->second));
           table->setCellWidget(i, 1, box);
           boxes.push_back(box);
         }
@@ -194,7 +190,7 @@ std::optional<std::map<std::string, std::string>> GuiDesk::EditControlRights(
         if (Modal(&dialog) == QDialog::Accepted) {
           answer.emplace();
           for (std::size_t i = 0; i < controls.size(); ++i) {
-            (*answer)[controls[i]] = ToL1(boxes[i]->currentText().trimmed().toUpper());
+            (*answer)[controls[i]] = ToLatin1(boxes[i]->currentText().trimmed().toUpper());
           }
         }
         give(answer);
@@ -207,7 +203,7 @@ void GuiDesk::Tell(const std::string& caption, const std::string& text) {
   if (autopilot_) return;
   AskGui<int>(
       [this, caption, text](std::function<void(int)> give) -> int {
-        QMessageBox box(QMessageBox::Information, L1(caption), L1(text).replace(QLatin1Char('|'), QLatin1Char('\n')));
+        QMessageBox box(QMessageBox::Information, FromLatin1(caption), FromLatin1(text).replace(QLatin1Char('|'), QLatin1Char('\n')));
         box.setTextInteractionFlags(Qt::TextSelectableByMouse);
         Modal(&box);
         give(0);

@@ -4,12 +4,10 @@
 #include <QFile>
 #include <QPixmap>
 
+#include "qtview/qstring_latin1.hpp"
+
 namespace kw::qtview {
 namespace {
-
-QString FromLatin1(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Hot spots of the cursors we ship, where the file's own header is not read.
 QPoint HotSpotOf(const QString& file) {

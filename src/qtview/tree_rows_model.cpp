@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "qtview/fonts.hpp"
+#include "qtview/qstring_latin1.hpp"
 
 namespace kw::qtview {
 
@@ -117,7 +118,7 @@ QVariant TreeRowsModel::data(const QModelIndex& index, int role) const {
   const ListRow& row = rows_[static_cast<std::size_t>(flat)];
   switch (role) {
     case Qt::DisplayRole:
-      return QString::fromLatin1(row.text.data(), static_cast<qsizetype>(row.text.size()));
+      return FromLatin1(row.text);
     case Qt::ToolTipRole:
       return tip_.isEmpty() ? QVariant() : QVariant(tip_);
     case Qt::ForegroundRole: {

@@ -19,6 +19,7 @@
 namespace kw::qtview {
 
 class WindowView;
+struct HubLink;
 
 class ViewHub final : public QObject {
   Q_OBJECT
@@ -48,11 +49,8 @@ class ViewHub final : public QObject {
   void ViewOpened(kw::qtview::WindowView* view);
   void ViewClosed(kw::qtview::WindowView* view);
 
- public:
-  struct Link;
-
  private:
-  std::shared_ptr<Link> link_;
+  std::shared_ptr<HubLink> link_;
   std::map<std::uint64_t, WindowView*> views_;
   bool installed_ = false;
   CallInbox inbox_;

@@ -4,33 +4,23 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QStyleOptionButton>
-#include <QStylePainter>
-#include <QTreeView>
-#include <cstdlib>
 
 #include "qtview/dialog_units.hpp"
 #include "qtview/fonts.hpp"
+#include "qtview/icon_over_text_button.hpp"
+#include "qtview/message_box_dialog.hpp"
+#include "qtview/qstring_latin1.hpp"
+#include "qtview/row_colour_delegate.hpp"
+#include "qtview/tree_list.hpp"
 #include "qtview/tree_rows_model.hpp"
+#include "qtview/tree_sync.hpp"
 
 namespace kw::qtview {
 namespace {
-
-QString FromLatin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string ToLatin1(const QString& text) {
-  const QByteArray bytes = text.toLatin1();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 FontDesc FontDescOf(const std::string& face, std::int32_t points, bool bold) {
   return FontDesc{face, points, bold};
@@ -47,131 +37,7 @@ class Guard {
   int& depth_;
 };
 
-// Paints each row's selected colours where the row names them.
-class RowColourDelegate final : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    const QVariant fg = index.data(TreeRowsModel::SelectedForegroundRole);
-    const QVariant bg = index.data(TreeRowsModel::SelectedBackgroundRole);
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-      if (bg.isValid()) option->palette.setColor(group, QPalette::Highlight, bg.value<QColor>());
-      if (fg.isValid()) option->palette.setColor(group, QPalette::HighlightedText, fg.value<QColor>());
-    }
-  }
-};
-
-// A button that shows its icon above its text: the layout gives these buttons the room
-// of an icon over one line of text, too narrow for the two side by side.
-class IconOverTextButton final : public QPushButton {
- public:
-  using QPushButton::QPushButton;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    option.text.clear();
-    option.icon = QIcon();
-    painter.drawControl(QStyle::CE_PushButtonBevel, option);
-    const QRect area = rect().adjusted(2, 1, -2, -1);
-    const QSize iconArea = iconSize();
-    const int textHeight = fontMetrics().height();
-    const int shift = isDown() ? 1 : 0;
-    const int top = area.top() + qMax(0, (area.height() - iconArea.height() - textHeight) / 2) + shift;
-    icon().paint(&painter, QRect(area.left() + (area.width() - iconArea.width()) / 2 + shift, top,
-                                 iconArea.width(), iconArea.height()),
-                 Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
-    const QRect textArea(area.left() + shift, top + iconArea.height(), area.width(), textHeight);
-    painter.drawItemText(textArea, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic, palette(),
-                         isEnabled(), text(), QPalette::ButtonText);
-  }
-};
-
-// A tree list whose selected row shows the row's own selected colours across its whole
-// width, the indentation included.
-class TreeList final : public QTreeView {
- public:
-  using QTreeView::QTreeView;
-
- protected:
-  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QStyleOptionViewItem opt = option;
-    const QVariant fg = index.data(TreeRowsModel::SelectedForegroundRole);
-    const QVariant bg = index.data(TreeRowsModel::SelectedBackgroundRole);
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-      if (bg.isValid()) opt.palette.setColor(group, QPalette::Highlight, bg.value<QColor>());
-      if (fg.isValid()) opt.palette.setColor(group, QPalette::HighlightedText, fg.value<QColor>());
-    }
-    QTreeView::drawRow(painter, opt, index);
-  }
-};
-
-QMessageBox::Icon IconOf(std::int32_t icon) {
-  switch (icon) {
-    case 32513: return QMessageBox::Critical;     // hand
-    case 32514: return QMessageBox::Question;
-    case static_cast<std::int32_t>(Icon::Exclamation): return QMessageBox::Warning;
-    case static_cast<std::int32_t>(Icon::Information): return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
-  }
-}
-
-struct BoxButton {
-  Button code;
-  QMessageBox::ButtonRole role;
-  const char* text;  // UTF-8
-};
-
-constexpr BoxButton kBoxButtons[] = {
-    {Button::Ok, QMessageBox::AcceptRole, "&Aceptar"},
-    {Button::Yes, QMessageBox::YesRole, "&Sí"},
-    {Button::No, QMessageBox::NoRole, "&No"},
-    {Button::Abort, QMessageBox::RejectRole, "A&bortar"},
-    {Button::Retry, QMessageBox::AcceptRole, "&Reintentar"},
-    {Button::Ignore, QMessageBox::AcceptRole, "&Ignorar"},
-    {Button::Cancel, QMessageBox::RejectRole, "&Cancelar"},
-    {Button::Help, QMessageBox::HelpRole, "Ay&uda"},
-};
-
 }  // namespace
-
-WindowLook CopyLook(const WindowDesc& desc) {
-  WindowLook look;
-  look.name = std::string(desc.name);
-  look.width = desc.width;
-  look.height = desc.height;
-  look.fontFace = std::string(desc.font.face);
-  look.points = desc.font.points;
-  look.bold = desc.font.bold;
-  look.background = desc.background;
-  for (const auto& c : desc.controls) {
-    ControlLook l;
-    l.field = c.field;
-    l.label = std::string(c.label);
-    l.kind = c.kind;
-    l.at = c.at;
-    l.parent = c.parent;
-    l.text = std::string(c.text);
-    l.tip = std::string(c.tip);
-    l.message = std::string(c.message);
-    l.format = std::string(c.format);
-    l.fontFace = std::string(c.font.face);
-    l.points = c.font.points;
-    l.bold = c.font.bold;
-    l.background = c.background;
-    l.icon = std::string(c.icon);
-    l.cursor = std::string(c.cursor);
-    l.dropRows = c.dropRows;
-    l.maxLength = c.maxLength;
-    look.controls.push_back(std::move(l));
-  }
-  return look;
-}
 
 WindowView::WindowView(WindowLook look, const WindowState& state, QWidget* parent)
     : QWidget(parent, Qt::Window), look_(std::move(look)), thread_(state.thread) {
@@ -342,28 +208,9 @@ QWidget* WindowView::MakeTree(Control& control) {
   tree->header()->setStretchLastSection(true);
   control.tree = tree;
   control.model = model;
-
-  connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this, field, model](const QModelIndex& current) {
-            if (applying_ != 0) return;
-            const int flat = model->FlatOf(current);
-            if (Control* c = Find(field)) c->selected = flat + 1;
-            PostAction(UserAction::SelectRow, field, flat + 1);
-          });
-  connect(tree, &QTreeView::activated, this, [this, field](const QModelIndex&) {
-    if (applying_ == 0) PostAction(UserAction::Accept, field);
+  control.sync = new TreeSync(tree, model, applying_, [this, field](UserAction action, std::int32_t row, bool open) {
+    PostAction(action, field, row, open);
   });
-  const auto branch = [this, field, model](const QModelIndex& index, bool open) {
-    if (applying_ != 0) return;
-    const int flat = model->FlatOf(index);
-    if (flat < 0) return;
-    const int depth = std::abs(model->Rows()[static_cast<std::size_t>(flat)].level);
-    model->SetLevel(flat, open ? depth : -depth);
-    if (Control* c = Find(field)) c->pendingOpen[flat] = open;
-    PostAction(UserAction::OpenBranch, field, flat + 1, open);
-  };
-  connect(tree, &QTreeView::expanded, this, [branch](const QModelIndex& i) { branch(i, true); });
-  connect(tree, &QTreeView::collapsed, this, [branch](const QModelIndex& i) { branch(i, false); });
   return tree;
 }
 
@@ -452,55 +299,12 @@ void WindowView::ApplyRows(std::int32_t field, std::vector<ListRow> rows) {
   Guard guard(applying_);
   Control* control = Find(field);
   if (!control) return;
-  if (control->tree) {
-    if (rows.size() != control->model->Rows().size()) control->pendingOpen.clear();
-    for (auto it = control->pendingOpen.begin(); it != control->pendingOpen.end();) {
-      auto& row = rows[static_cast<std::size_t>(it->first)];
-      if ((row.level > 0) == it->second) {
-        it = control->pendingOpen.erase(it);
-      } else {
-        row.level = it->second ? std::abs(row.level) : -std::abs(row.level);
-        ++it;
-      }
-    }
-    const bool reset = control->model->SetRows(std::move(rows));
-    if (reset) control->pendingOpen.clear();
-    SyncExpansion(*control);
-    if (reset) {
-      const QModelIndex at = control->model->IndexOfFlat(control->selected - 1);
-      if (at.isValid()) control->tree->setCurrentIndex(at);
-    }
+  if (control->sync) {
+    control->sync->ApplyRows(std::move(rows));
   } else if (control->combo) {
     control->combo->clear();
     for (const auto& r : rows) control->combo->addItem(FromLatin1(r.text));
     control->combo->setCurrentIndex(control->selected - 1);
-  }
-}
-
-void WindowView::SyncExpansion(Control& control) {
-  const auto& rows = control.model->Rows();
-  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-    if (!control.model->HasChildren(i)) continue;
-    const QModelIndex at = control.model->IndexOfFlat(i);
-    const bool open = rows[static_cast<std::size_t>(i)].level > 0;
-    if (control.tree->isExpanded(at) != open) control.tree->setExpanded(at, open);
-  }
-}
-
-void WindowView::OpenAncestors(Control& control, int flat) {
-  std::vector<int> chain;
-  for (int p = control.model->ParentOf(flat); p >= 0; p = control.model->ParentOf(p)) chain.push_back(p);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const int p = *it;
-    const int level = control.model->Rows()[static_cast<std::size_t>(p)].level;
-    const QModelIndex at = control.model->IndexOfFlat(p);
-    if (level < 0) {
-      // Shown as the user's own opening of the branch, so the module's tree agrees.
-      control.model->SetLevel(p, -level);
-      control.pendingOpen[p] = true;
-      PostAction(UserAction::OpenBranch, control.look->field, p + 1, true);
-    }
-    if (!control.tree->isExpanded(at)) control.tree->expand(at);
   }
 }
 
@@ -509,17 +313,8 @@ void WindowView::ApplySelection(std::int32_t field, std::int32_t row) {
   Control* control = Find(field);
   if (!control) return;
   control->selected = row;
-  if (control->tree) {
-    const int flat = row - 1;
-    const QModelIndex at = control->model->IndexOfFlat(flat);
-    if (!at.isValid()) {
-      control->tree->selectionModel()->clearSelection();
-      control->tree->setCurrentIndex(QModelIndex());
-      return;
-    }
-    OpenAncestors(*control, flat);
-    control->tree->setCurrentIndex(at);
-    control->tree->scrollTo(at);
+  if (control->sync) {
+    control->sync->ApplySelection(row);
   } else if (control->combo) {
     control->combo->setCurrentIndex(row - 1);
   }
@@ -537,26 +332,7 @@ void WindowView::ApplyContents(std::int32_t field, const std::string& contents) 
   }
 }
 
-std::int32_t WindowView::Ask(const MessageBoxRequest& request) {
-  QMessageBox box(this);
-  box.setWindowTitle(FromLatin1(request.caption));
-  box.setText(FromLatin1(request.text).replace(QLatin1Char('|'), QLatin1Char('\n')));
-  box.setIcon(IconOf(request.icon));
-  const std::int32_t offered = request.buttons == 0 ? static_cast<std::int32_t>(Button::Ok) : request.buttons;
-  std::map<QAbstractButton*, std::int32_t> codes;
-  for (const auto& b : kBoxButtons) {
-    const auto code = static_cast<std::int32_t>(b.code);
-    if ((offered & code) == 0) continue;
-    QPushButton* button = box.addButton(QString::fromUtf8(b.text), b.role);
-    button->setObjectName(QStringLiteral("button%1").arg(code));
-    codes[button] = code;
-    if (code == request.defaultButton) box.setDefaultButton(button);
-    if (code == static_cast<std::int32_t>(Button::Cancel)) box.setEscapeButton(button);
-  }
-  box.exec();
-  const auto it = codes.find(box.clickedButton());
-  return it == codes.end() ? SafeAnswer(request) : it->second;
-}
+std::int32_t WindowView::Ask(const MessageBoxRequest& request) { return MessageBoxDialog::Ask(request, this); }
 
 void WindowView::CloseFromModel() {
   closedByModel_ = true;

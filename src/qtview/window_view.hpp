@@ -17,47 +17,19 @@
 #include "runtime/threads.hpp"
 #include "runtime/window_observer.hpp"
 #include "runtime/window_resource.hpp"
+#include "qtview/window_look.hpp"
 
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QTabWidget;
-class QTreeView;
 
 namespace kw::qtview {
 
+class TreeList;
 class TreeRowsModel;
-
-// A window's description with texts of its own, so that the view outlives nothing.
-struct ControlLook {
-  std::int32_t field = 0;
-  std::string label;
-  ControlKind kind = ControlKind::Button;
-  Rect at{};
-  std::int32_t parent = 0;
-  std::string text, tip, message, format;
-  std::string fontFace;
-  std::int32_t points = 0;
-  bool bold = false;
-  Colour background = kNoColour;
-  std::string icon, cursor;
-  std::int32_t dropRows = 0;
-  std::int32_t maxLength = 0;
-};
-
-struct WindowLook {
-  std::string name;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  std::string fontFace;
-  std::int32_t points = 0;
-  bool bold = false;
-  Colour background = kNoColour;
-  std::vector<ControlLook> controls;
-};
-
-WindowLook CopyLook(const WindowDesc& desc);
+class TreeSync;
 
 class WindowView final : public QWidget {
   Q_OBJECT
@@ -88,24 +60,20 @@ class WindowView final : public QWidget {
   struct Control {
     const ControlLook* look = nullptr;
     QWidget* widget = nullptr;
-    QTreeView* tree = nullptr;
+    TreeList* tree = nullptr;
     TreeRowsModel* model = nullptr;
+    TreeSync* sync = nullptr;
     QComboBox* combo = nullptr;
     QLineEdit* entry = nullptr;
     QCheckBox* check = nullptr;
     QAbstractButton* button = nullptr;
     std::int32_t selected = 0;
-    // Branches the view opened or closed that the window has not yet confirmed: rows
-    // it sends meanwhile still show them as the user left them.
-    std::map<int, bool> pendingOpen;
   };
 
   void Build(const WindowState& state);
   QWidget* MakeControl(Control& control);
   QWidget* MakeTree(Control& control);
   void PlaceControl(Control& control, std::int32_t y, std::int32_t height);
-  void SyncExpansion(Control& control);
-  void OpenAncestors(Control& control, int flat);
   void Post(Event event) const;
   void PostAction(UserAction action, std::int32_t field, std::int32_t row = 0, bool open = false,
                   std::string text = {}, std::int32_t key = 0) const;

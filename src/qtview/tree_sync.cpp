@@ -1,0 +1,97 @@
+#include "qtview/tree_sync.hpp"
+
+#include <QItemSelectionModel>
+#include <cstdlib>
+
+#include "qtview/tree_list.hpp"
+#include "qtview/tree_rows_model.hpp"
+
+namespace kw::qtview {
+
+TreeSync::TreeSync(TreeList* tree, TreeRowsModel* model, const int& applying, Post post)
+    : QObject(tree), tree_(tree), model_(model), applying_(applying), post_(std::move(post)) {
+  connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+    if (applying_ != 0) return;
+    const int flat = model_->FlatOf(current);
+    selected_ = flat + 1;
+    post_(UserAction::SelectRow, flat + 1, false);
+  });
+  connect(tree_, &QTreeView::activated, this, [this](const QModelIndex&) {
+    if (applying_ == 0) post_(UserAction::Accept, 0, false);
+  });
+  connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& i) { UserBranch(i, true); });
+  connect(tree_, &QTreeView::collapsed, this, [this](const QModelIndex& i) { UserBranch(i, false); });
+}
+
+void TreeSync::UserBranch(const QModelIndex& index, bool open) {
+  if (applying_ != 0) return;
+  const int flat = model_->FlatOf(index);
+  if (flat < 0) return;
+  const int depth = std::abs(model_->Rows()[static_cast<std::size_t>(flat)].level);
+  model_->SetLevel(flat, open ? depth : -depth);
+  pendingOpen_[flat] = open;
+  post_(UserAction::OpenBranch, flat + 1, open);
+}
+
+void TreeSync::ApplyRows(std::vector<ListRow> rows) {
+  if (rows.size() != model_->Rows().size()) pendingOpen_.clear();
+  for (auto it = pendingOpen_.begin(); it != pendingOpen_.end();) {
+    auto& row = rows[static_cast<std::size_t>(it->first)];
+    if ((row.level > 0) == it->second) {
+      it = pendingOpen_.erase(it);
+    } else {
+      row.level = it->second ? std::abs(row.level) : -std::abs(row.level);
+      ++it;
+    }
+  }
+  const bool reset = model_->SetRows(std::move(rows));
+  if (reset) pendingOpen_.clear();
+  SyncExpansion();
+  if (reset) {
+    const QModelIndex at = model_->IndexOfFlat(selected_ - 1);
+    if (at.isValid()) tree_->setCurrentIndex(at);
+  }
+}
+
+void TreeSync::SyncExpansion() {
+  const auto& rows = model_->Rows();
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    if (!model_->HasChildren(i)) continue;
+    const QModelIndex at = model_->IndexOfFlat(i);
+    const bool open = rows[static_cast<std::size_t>(i)].level > 0;
+    if (tree_->isExpanded(at) != open) tree_->setExpanded(at, open);
+  }
+}
+
+void TreeSync::OpenAncestors(int flat) {
+  std::vector<int> chain;
+  for (int p = model_->ParentOf(flat); p >= 0; p = model_->ParentOf(p)) chain.push_back(p);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const int p = *it;
+    const int level = model_->Rows()[static_cast<std::size_t>(p)].level;
+    const QModelIndex at = model_->IndexOfFlat(p);
+    if (level < 0) {
+      // Shown as the user's own opening of the branch, so the module's tree agrees.
+      model_->SetLevel(p, -level);
+      pendingOpen_[p] = true;
+      post_(UserAction::OpenBranch, p + 1, true);
+    }
+    if (!tree_->isExpanded(at)) tree_->expand(at);
+  }
+}
+
+void TreeSync::ApplySelection(std::int32_t row) {
+  selected_ = row;
+  const int flat = row - 1;
+  const QModelIndex at = model_->IndexOfFlat(flat);
+  if (!at.isValid()) {
+    tree_->selectionModel()->clearSelection();
+    tree_->setCurrentIndex(QModelIndex());
+    return;
+  }
+  OpenAncestors(flat);
+  tree_->setCurrentIndex(at);
+  tree_->scrollTo(at);
+}
+
+}  // namespace kw::qtview

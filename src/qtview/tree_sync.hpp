@@ -1,0 +1,49 @@
+// Keeps a tree list and the window's list in step. The module's rows and selection are
+// shown without coming back as user events; what the user does in the list (selects a
+// row, opens or closes a branch, starts a row) is handed to `post` as the window's user
+// actions. Branches the view opened or closed that the window has not yet confirmed stay
+// as the user left them while rows sent meanwhile arrive. Rows are numbered from 1.
+// GUI thread.
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "runtime/bindings.hpp"
+#include "runtime/event.hpp"
+
+namespace kw::qtview {
+
+class TreeList;
+class TreeRowsModel;
+
+class TreeSync final : public QObject {
+  Q_OBJECT
+
+ public:
+  using Post = std::function<void(UserAction action, std::int32_t row, bool open)>;
+
+  // `applying` is above 0 while the window's changes are being shown.
+  TreeSync(TreeList* tree, TreeRowsModel* model, const int& applying, Post post);
+
+  void ApplyRows(std::vector<ListRow> rows);
+  void ApplySelection(std::int32_t row);
+  std::int32_t Selected() const { return selected_; }
+
+ private:
+  void SyncExpansion();
+  void OpenAncestors(int flat);
+  void UserBranch(const QModelIndex& index, bool open);
+
+  TreeList* tree_;
+  TreeRowsModel* model_;
+  const int& applying_;
+  Post post_;
+  std::int32_t selected_ = 0;
+  std::map<int, bool> pendingOpen_;
+};
+
+}  // namespace kw::qtview
