@@ -1,10 +1,14 @@
 #include "demo_siblings.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
 #include "runtime/event.hpp"
 #include "runtime/latin1.hpp"
+#include "runtime/safe_save.hpp"
 #include "usercontext/global_names.hpp"
 #include "usercontext/globals.hpp"
 
@@ -27,13 +31,30 @@ std::string Html(std::string_view latin1) {
   return out;
 }
 
-std::filesystem::path CacheDir() {
+// The user's cache folder for the demo, made private when it is new. With no home and no
+// XDG folder it is a folder of this process's own under the temporary folder, never a
+// shared name that another user could have made first. Empty when none can be made.
+std::filesystem::path HelpDir() {
   std::error_code ec;
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "kwomd";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".cache" / "kwomd";
-  return std::filesystem::temp_directory_path(ec) / "kwomd";
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::filesystem::path(home) / ".cache";
+  } else {
+    static const std::filesystem::path made = [] {
+      std::error_code tempEc;
+      std::string pattern = (std::filesystem::temp_directory_path(tempEc) / "kwomd-XXXXXX").string();
+      if (tempEc || ::mkdtemp(pattern.data()) == nullptr) return std::filesystem::path();
+      return std::filesystem::path(pattern);
+    }();
+    return made;
+  }
+  std::filesystem::create_directories(base, ec);
+  const auto dir = base / "kwomd";
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  return dir;
 }
-
 
 }  // namespace
 
@@ -144,26 +165,14 @@ std::string DemoSiblings::LEERVSV(std::string_view, std::optional<std::uint8_t>,
 
 void DemoSiblings::GENAYUDA(std::string_view, std::string_view title, usercontext::NodeQueue& nodes) {
   const std::string page = HelpIndexHtml(title, nodes);
-  const auto dir = CacheDir();
+  const auto dir = HelpDir();
+  if (dir.empty()) {
+    desk_.Tell("Ayuda", Latin1FromUtf8("No se pudo escribir el índice de ayuda: no hay una carpeta privada para él"));
+    return;
+  }
   const auto file = dir / "indice-ayuda.html";
-  auto temp = file;
-  temp += ".new";
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  bool written = false;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << page;
-    out.flush();
-    written = static_cast<bool>(out);
-  }
-  if (written) {
-    std::filesystem::rename(temp, file, ec);
-    written = !ec;
-  }
-  if (!written) {
-    std::filesystem::remove(temp, ec);
-    desk_.Tell("Ayuda", "No se pudo escribir el " + Latin1FromUtf8("índice de ayuda en ") + Latin1FromUtf8(dir.string()));
+  if (const auto saved = SafeSave(file, page, 0644); !saved) {
+    desk_.Tell("Ayuda", "No se pudo escribir el " + Latin1FromUtf8("índice de ayuda: ") + Latin1FromUtf8(saved.error));
     return;
   }
   {

@@ -9,6 +9,7 @@
 
 #include "runtime/fixed_text.hpp"
 #include "runtime/latin1.hpp"
+#include "runtime/safe_save.hpp"
 #include "usercontext/global_names.hpp"
 
 namespace kw::demo {
@@ -308,34 +309,10 @@ std::string ProfileToJson(const Profile& p) {
 }
 
 bool SaveProfile(const std::filesystem::path& path, const Profile& profile, std::string& error) {
-  const std::string name = path.string();
-  std::filesystem::path temp = path;
-  temp += ".new";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = name + ": cannot be saved: " + std::generic_category().message(errno);
-      return false;
-    }
-    out << ProfileToJson(profile);
-    out.flush();
-    if (!out) {
-      error = name + ": cannot be saved: the disk refused the write";
-      out.close();
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    error = name + ": cannot be saved: " + ec.message();
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    return false;
-  }
-  return true;
+  // The profile holds the password: a new one is readable by its owner only.
+  auto saved = SafeSave(path, ProfileToJson(profile), 0600);
+  if (!saved) error = std::move(saved.error);
+  return saved.saved;
 }
 
 }  // namespace kw::demo

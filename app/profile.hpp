@@ -1,8 +1,8 @@
 // The demo's profile: the user context that the stand-in siblings hand to the menu, the
 // answers of their rights and user-variable services, the warehouses to choose from and
 // where the external program lives. Read from a JSON file, checked whole before anything
-// uses it, and written back beside itself, then renamed, so that a failed save leaves the
-// old file as it was. No Qt here.
+// uses it, and saved whole (runtime/safe_save.hpp), so that a failed or killed save leaves
+// the old file as it was. No Qt here.
 // Plain values and pure functions: any thread.
 #pragma once
 
@@ -44,8 +44,9 @@ std::optional<Profile> ParseProfile(std::string_view json, std::string_view file
 std::optional<Profile> LoadProfile(const std::filesystem::path& path, std::string& error);
 
 std::string ProfileToJson(const Profile& profile);
-// Writes the profile beside `path` and renames it into place; false (and `error`) when
-// it could not, with the old file untouched.
+// Saves the profile whole, keeping the old file's mode (0600 for a new one); false (and
+// `error`, one line) when it could not, with the old file untouched. A profile that is a
+// symbolic link is refused.
 bool SaveProfile(const std::filesystem::path& path, const Profile& profile, std::string& error);
 
 }  // namespace kw::demo

@@ -3,7 +3,14 @@
 // the profile, and the old profile stays whole.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <filesystem>
 #include <fstream>
@@ -68,6 +75,17 @@ class ProfileSaveTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // What lies beside the profile, but for the save's lock file.
+  std::vector<std::string> Beside() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      const auto name = entry.path().filename().string();
+      if (name != "perfil.json.lock") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   std::string Contents() const {
     std::stringstream text;
     text << std::ifstream(file_, std::ios::binary).rdbuf();
@@ -80,35 +98,58 @@ class ProfileSaveTest : public ::testing::Test {
   Profile profile_;
 };
 
-// The file beside the profile fills the disk half-way through: the save reports it, the
-// old profile is untouched and nothing is left beside it.
+// The disk fills half-way through the write (a child process whose files may not grow
+// past 1 KiB): the save reports it, the old profile is untouched and nothing is left beside
+// it; the next save, with room, replaces the profile whole.
 TEST_F(ProfileSaveTest, DiskFullDuringTheWriteLeavesTheOldProfileWhole) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  fs::create_symlink("/dev/full", dir_ / "perfil.json.new");
-  std::string error;
-  EXPECT_FALSE(SaveProfile(file_, profile_, error));
-  EXPECT_EQ(error.rfind(file_.string() + ": cannot be saved", 0), 0u) << error;
-  EXPECT_EQ(error.find(kPassword), std::string::npos) << error;
+  profile_.vsv = std::string(200, '1');
+  profile_.warehouses.assign(40, Warehouse{"01", std::string(60, 'B')});
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{1024, 1024};
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(10);
+    std::string error;
+    if (SaveProfile(file_, profile_, error)) ::_exit(11);
+    if (error.rfind(file_.string() + ": cannot be saved: the disk refused the write", 0) != 0) ::_exit(12);
+    if (error.find(kPassword) != std::string::npos) ::_exit(13);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(Contents(), old_);
-  EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / "perfil.json.new")));
+  EXPECT_EQ(Beside(), std::vector<std::string>{"perfil.json"});
 
-  // The next save, with room on the disk, replaces the profile whole.
+  std::string error;
   ASSERT_TRUE(SaveProfile(file_, profile_, error)) << error;
   const auto saved = LoadProfile(file_, error);
   ASSERT_TRUE(saved) << error;
-  EXPECT_EQ(saved->vsv, "1");
+  EXPECT_EQ(saved->vsv, profile_.vsv);
 }
 
-// The rename cannot happen (the profile's place is taken by a directory): the save
-// reports it and leaves nothing beside it.
-TEST_F(ProfileSaveTest, FailedRenameLeavesNothingBeside) {
+// The profile's place is taken by a directory: the save reports it and leaves nothing
+// beside it.
+TEST_F(ProfileSaveTest, APlaceTakenByAFolderLeavesNothingBeside) {
   fs::remove(file_);
   fs::create_directories(file_ / "taken");
   std::string error;
   EXPECT_FALSE(SaveProfile(file_, profile_, error));
   EXPECT_EQ(error.rfind(file_.string() + ": cannot be saved", 0), 0u) << error;
   EXPECT_TRUE(fs::is_directory(file_ / "taken"));
-  EXPECT_FALSE(fs::exists(dir_ / "perfil.json.new"));
+  EXPECT_EQ(Beside(), std::vector<std::string>{"perfil.json"});
+}
+
+// A new profile holds the password: only its owner may read it, whatever the umask.
+TEST_F(ProfileSaveTest, ANewProfileIsTheOwnersOnly) {
+  fs::remove(file_);
+  const mode_t old = ::umask(0);
+  std::string error;
+  EXPECT_TRUE(SaveProfile(file_, profile_, error)) << error;
+  ::umask(old);
+  EXPECT_EQ(fs::status(file_).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 }  // namespace

@@ -124,20 +124,22 @@ TEST(Profile, FailedSaveLeavesTheOldFileWhole) {
   auto p = ParseProfile(kGood, file.string(), error);
   ASSERT_TRUE(p);
   p->scc["?Button7"] = "1";
-  // The file written beside it cannot be made: a directory stands in its place.
-  std::filesystem::create_directories(dir / "perfil.json.new");
+  // The save's lock file beside it cannot be made: a directory stands in its place.
+  std::filesystem::create_directories(dir / "perfil.json.lock");
   EXPECT_FALSE(SaveProfile(file, *p, error));
   EXPECT_NE(error.find("cannot be saved"), std::string::npos) << error;
   std::stringstream old;
   old << std::ifstream(file).rdbuf();
   EXPECT_EQ(old.str(), kGood);
 
-  std::filesystem::remove(dir / "perfil.json.new");
+  std::filesystem::remove(dir / "perfil.json.lock");
   ASSERT_TRUE(SaveProfile(file, *p, error)) << error;
   const auto saved = LoadProfile(file, error);
   ASSERT_TRUE(saved) << error;
   EXPECT_EQ(saved->scc.at("?Button7"), "1");
-  EXPECT_FALSE(std::filesystem::exists(dir / "perfil.json.new"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".perfil.json.save-")) << entry.path();
+  }
   std::filesystem::remove_all(dir);
 }
 
@@ -208,7 +210,9 @@ TEST(DemoSiblings, SecurityDefinitionIsSavedAndAnsweredFrom) {
   ASSERT_TRUE(saved) << error;
   EXPECT_EQ(saved->scc, (std::map<std::string, std::string>{{"?Button7", "1D"}}));
 
-  std::filesystem::create_directories(dir / "perfil.json.new");
+  // The save's lock file cannot be opened: a directory stands in its place.
+  std::filesystem::remove(dir / "perfil.json.lock");
+  std::filesystem::create_directories(dir / "perfil.json.lock");
   desk.rights = std::map<std::string, std::string>{{"?Button1", "1"}, {"?Button7", ""}};
   siblings.QOR045(controls, fields);
   EXPECT_EQ(siblings.LEERSCC("INVENTARIOS", "Kwomd:TreeApp", "?Button7", "ADMI", std::nullopt), "1D");

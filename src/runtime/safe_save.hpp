@@ -1,0 +1,36 @@
+// Saving a whole file so that every reader and every crash sees either the old contents
+// or the new ones, never an empty, torn or wider-open file.
+//
+// How a save goes: a lock (flock) on the companion file "NAME.lock" beside it serialises
+// savers, in this process and in others; a stale temporary of an earlier save that was
+// killed is removed; the bytes go to a new temporary ".NAME.save-XXXXXX" in the same
+// folder, created with O_EXCL|O_NOFOLLOW|O_CLOEXEC and mode 0600, written, fsynced, given
+// the mode of the file it replaces (or `newMode` for a new file), renamed over the file,
+// and the folder is fsynced.
+//
+// A file that is a symbolic link is not saved: the save is refused with a message, and the
+// link and what it points to stay as they were. The folders on the way may be links; only
+// the last name is the save's own. The companion lock file stays.
+// Any thread; two saves of the same file wait for each other.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kw {
+
+struct SaveResult {
+  bool saved = false;
+  std::string error;  // one line, "PATH: cannot be saved: WHY"; never the bytes
+  explicit operator bool() const { return saved; }
+};
+
+SaveResult SafeSave(const std::filesystem::path& path, std::string_view bytes, mode_t newMode = 0600);
+
+// The name of the temporaries a save of `fileName` makes (without their random end).
+std::string SaveTemporaryPrefix(std::string_view fileName);
+
+}  // namespace kw
