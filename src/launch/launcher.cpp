@@ -1,7 +1,6 @@
 #include "launch/launcher.hpp"
 
 #include "launch/command_line.hpp"
-#include "launch/launch_table.hpp"
 #include "runtime/external_program.hpp"
 #include "runtime/latin1.hpp"
 #include "tree/menu_fields.hpp"
@@ -11,8 +10,9 @@
 namespace kw::launch {
 namespace {
 
-constexpr std::string_view kCaller = "Kwomd:TreeApp";
 constexpr std::string_view kTitlePrefix = "Sistema de Inventarios - Bodega ";
+constexpr std::string_view kInventoryModule = "Inventarios";
+constexpr std::string_view kHelpModule = "Ayuda";
 
 const std::string& HelpTitle() {
   static const std::string title = Latin1FromUtf8("Módulo de Inventarios");
@@ -27,11 +27,58 @@ std::string_view FilterFor(const tree::NodeRecord& node) {
   return "";
 }
 
+LaunchStep StepOf(Action action) {
+  switch (action) {
+    case Action::SelectWarehouse: return LaunchStep::SelectWarehouse;
+    case Action::Start: return LaunchStep::Start;
+    case Action::StartFiltered: return LaunchStep::StartFiltered;
+    case Action::ExternalProgram: return LaunchStep::ExternalProgram;
+    case Action::StartHelp: return LaunchStep::StartHelp;
+    case Action::BuildHelp: return LaunchStep::BuildHelp;
+  }
+  return LaunchStep::Nothing;
+}
+
+LaunchPlan PlanInventoryLaunch(const tree::NodeRecord& node) {
+  LaunchPlan plan;
+  plan.inventory = true;
+  plan.entry = FindEntry(LaunchTable(), node.PROCEDIMIENTO.View());
+  if (plan.entry != nullptr && plan.entry->action == Action::SelectWarehouse) {
+    plan.step = LaunchStep::SelectWarehouse;
+    return plan;
+  }
+  const auto bodega = GLO::BODEGA.Get();
+  if (bodega.IsBlank()) {
+    plan.step = LaunchStep::AskForWarehouse;
+    return plan;
+  }
+  plan.title = std::string(kTitlePrefix) + std::string(bodega.Clipped());
+  if (plan.entry == nullptr) return plan;
+  plan.step = StepOf(plan.entry->action);
+  if (plan.step == LaunchStep::StartFiltered) plan.filter = FilterFor(node);
+  return plan;
+}
+
+LaunchPlan PlanHelpLaunch(const tree::NodeRecord& node) {
+  LaunchPlan plan;
+  plan.entry = FindEntry(HelpTable(), node.PROCEDIMIENTO.View());
+  if (plan.entry != nullptr) plan.step = StepOf(plan.entry->action);
+  return plan;
+}
+
 ThreadNumber StartTarget(std::string_view name, std::optional<std::string> argument = std::nullopt) {
   return usercontext::Outside().Start(ExportedName(name), kStackSize, std::move(argument));
 }
 
-void RunExternalProgram() {
+}  // namespace
+
+LaunchPlan PlanLaunch(const tree::NodeRecord& node) {
+  if (node.MODULO == kInventoryModule) return PlanInventoryLaunch(node);
+  if (node.MODULO == kHelpModule) return PlanHelpLaunch(node);
+  return {};
+}
+
+std::string ExternalCommandLine(bool maskPassword) {
   const auto usuario = QOR::USUARIO.Get();
   const auto password = QOR::PASSWORD.Get();
   const auto paso = QOR::PASO.Get();
@@ -39,62 +86,58 @@ void RunExternalProgram() {
   const auto compania = QOR::COMPANIA.Get();
   const auto aplicacion = QOR::APLICACION.Get();
   const auto bodega = GLO::BODEGA.Get();
-  const std::string line = BuildCommandLine({usuario.View(), password.View(), paso.View(), grupo.View(),
-                                             compania.View(), aplicacion.View(), bodega.View()});
-  RunProgram(line);  // nobody is told when the program cannot run
+  // The mask fills the password's whole part, so that it tells nothing of its length.
+  const std::string_view mask = password.View().empty() ? "" : "********";
+  return BuildCommandLine({usuario.View(), maskPassword ? mask : password.View(), paso.View(), grupo.View(),
+                           compania.View(), aplicacion.View(), bodega.View()});
 }
-
-}  // namespace
 
 void LaunchNode(tree::ProcedureData& data) {
   const auto& node = data.QPRC.Buffer();
-  if (node.MODULO == std::string_view("Inventarios")) {
+  if (node.MODULO == kInventoryModule) {
     LaunchInventoryNode(data);
-  } else if (node.MODULO == std::string_view("Ayuda")) {
+  } else if (node.MODULO == kHelpModule) {
     LaunchHelpNode(data);
   }
 }
 
 void LaunchInventoryNode(tree::ProcedureData& data) {
-  const auto node = data.QPRC.Buffer();
-  const auto name = node.PROCEDIMIENTO.View();
-  const auto table = LaunchTable();
+  const auto plan = PlanInventoryLaunch(data.QPRC.Buffer());
   auto& loc = data.loc;
 
   loc.THREAD = 0;
-  if (SameName(name, table[0].name)) {
-    loc.THREAD = StartTarget(table[0].name);
-    return;
+  switch (plan.step) {
+    case LaunchStep::SelectWarehouse:
+      loc.THREAD = StartTarget(plan.entry->name);
+      return;
+    case LaunchStep::AskForWarehouse: {
+      MessageBoxRequest box;
+      box.text = "Debe Seleccionar una Bodega";
+      box.caption = "Advertencia";
+      box.icon = static_cast<std::int32_t>(Icon::Information);
+      data.window->MessageBox(std::move(box));
+      return;
+    }
+    default:
+      break;
   }
 
-  const auto bodega = GLO::BODEGA.Get();
-  if (bodega.IsBlank()) {
-    MessageBoxRequest box;
-    box.text = "Debe Seleccionar una Bodega";
-    box.caption = "Advertencia";
-    box.icon = static_cast<std::int32_t>(Icon::Information);
-    data.window->MessageBox(std::move(box));
-    return;
-  }
-
-  SetCurrentWindowProperty(0, PropertyCode::Text, std::string(kTitlePrefix) + std::string(bodega.Clipped()));
+  SetCurrentWindowProperty(0, PropertyCode::Text, plan.title);
   DisplayCurrentWindow();
 
-  for (const auto& entry : table.subspan(1)) {
-    if (!SameName(name, entry.name)) continue;
-    switch (entry.action) {
-      case Action::Start:
-        loc.THREAD = StartTarget(entry.name);
-        break;
-      case Action::StartFiltered:
-        GLO::FILTRADO.Set(FilterFor(node));
-        loc.THREAD = StartTarget(entry.name);
-        break;
-      case Action::ExternalProgram:
-        RunExternalProgram();
-        break;
-    }
-    break;
+  switch (plan.step) {
+    case LaunchStep::Start:
+      loc.THREAD = StartTarget(plan.entry->name);
+      break;
+    case LaunchStep::StartFiltered:
+      GLO::FILTRADO.Set(plan.filter);
+      loc.THREAD = StartTarget(plan.entry->name);
+      break;
+    case LaunchStep::ExternalProgram:
+      RunProgram(ExternalCommandLine(false));  // nobody is told when the program cannot run
+      break;
+    default:
+      break;
   }
 
   if (loc.THREAD != 0 && loc.HIDETREE == std::string_view("1")) {
@@ -104,13 +147,16 @@ void LaunchInventoryNode(tree::ProcedureData& data) {
 }
 
 void LaunchHelpNode(tree::ProcedureData& data) {
-  const auto name = data.QPRC.Buffer().PROCEDIMIENTO.View();
-  if (SameName(name, "Yog:BrwTHY")) {
-    data.loc.THREAD = StartTarget("Yog:BrwTHY", std::string(kCaller));
-  } else if (SameName(name, "Yog:TreeAyuda")) {
-    data.loc.THREAD = StartTarget("Yog:TreeAyuda", std::string(kCaller));
-  } else if (SameName(name, "Yog:GenAyuda")) {
-    usercontext::Outside().GENAYUDA(kCaller, HelpTitle(), data.QPRC);
+  const auto plan = PlanHelpLaunch(data.QPRC.Buffer());
+  switch (plan.step) {
+    case LaunchStep::StartHelp:
+      data.loc.THREAD = StartTarget(plan.entry->name, std::string(kHelpCaller));
+      break;
+    case LaunchStep::BuildHelp:
+      usercontext::Outside().GENAYUDA(kHelpCaller, HelpTitle(), data.QPRC);
+      break;
+    default:
+      break;
   }
 }
 

@@ -14,15 +14,10 @@ constexpr std::string_view kProcedure = "Kwomd:TreeApp";
 
 std::string FirstChar(std::string_view text) { return std::string(text.substr(0, 1)); }
 
-}  // namespace
-
-ControlEffect RightsEffect(char sccNoEjec, char sccVer, std::uint8_t request) {
-  if (sccNoEjec == '1') return UpperLatin1(sccVer) == 'D' ? ControlEffect::Disable : ControlEffect::Hide;
-  if (sccNoEjec == '2' && request == 2 && sccVer != ' ') return ControlEffect::Disable;
-  return ControlEffect::None;
-}
-
-void ApplyControlRights(tree::ProcedureData& data, std::uint8_t request) {
+// The one pass over the controls: `decided` hears of each control as soon as its rights
+// are known, before the next one is asked for.
+template <class Decided>
+std::string DecideControlRights(tree::ProcedureData& data, std::uint8_t request, Decided decided) {
   auto& outside = usercontext::Outside();
   const auto application = QOR::APLICACION.Get();
   data.QORQUEUECTL.Free();
@@ -31,11 +26,45 @@ void ApplyControlRights(tree::ProcedureData& data, std::uint8_t request) {
   for (const auto& control : kRightsControls) {
     data.QORQUEUECTL.Buffer().NOMBRECONTROL = control.name;
     data.QORQUEUECTL.Add();
-    if (data.loc.CTRLSECMODE != std::string_view("1")) continue;
+    if (data.loc.CTRLSECMODE != std::string_view("1")) {
+      decided(control, false, ControlEffect::None);
+      continue;
+    }
 
     const auto group = QOR::GRUPO.Get();
     data.loc.SCC = outside.LEERSCC(application.View(), kProcedure, control.name, group.View());
-    switch (RightsEffect(data.loc.SCCNOEJEC(), data.loc.SCCVER(), request)) {
+    decided(control, true, RightsEffect(data.loc.SCCNOEJEC(), data.loc.SCCVER(), request));
+  }
+  return std::string(data.loc.CTRLSECMODE.View());
+}
+
+}  // namespace
+
+std::uint8_t MenuRight() {
+  const auto user = QOR::USUARIO.Get();
+  const auto application = QOR::APLICACION.Get();
+  return usercontext::Outside().O_VERIFI(user.View(), application.View(), kProcedure);
+}
+
+std::uint8_t RightsSum() {
+  return static_cast<std::uint8_t>(QOR::A_ADI.load() + QOR::A_MOD.load() + QOR::A_BOR.load() +
+                                   QOR::A_VERONLY.load());
+}
+
+std::string RightsMode() {
+  const auto application = QOR::APLICACION.Get();
+  return FirstChar(usercontext::Outside().LEERSPR(application.View(), kProcedure));
+}
+
+ControlEffect RightsEffect(char sccNoEjec, char sccVer, std::uint8_t request) {
+  if (sccNoEjec == '1') return UpperLatin1(sccVer) == 'D' ? ControlEffect::Disable : ControlEffect::Hide;
+  if (sccNoEjec == '2' && request == 2 && sccVer != ' ') return ControlEffect::Disable;
+  return ControlEffect::None;
+}
+
+void ApplyControlRights(tree::ProcedureData& data, std::uint8_t request) {
+  DecideControlRights(data, request, [&](const RightsControl& control, bool, ControlEffect effect) {
+    switch (effect) {
       case ControlEffect::Disable:
         data.window->SetProperty(+control.field, PropertyCode::Disable, 1);
         break;
@@ -45,7 +74,15 @@ void ApplyControlRights(tree::ProcedureData& data, std::uint8_t request) {
       case ControlEffect::None:
         break;
     }
-  }
+  });
+}
+
+ControlRightsReport ReadControlRights(tree::ProcedureData& data, std::uint8_t request) {
+  ControlRightsReport report;
+  report.mode = DecideControlRights(data, request, [&](const RightsControl& control, bool asked, ControlEffect effect) {
+    report.controls.push_back({&control, asked, asked ? std::string(data.loc.SCC.View()) : std::string(), effect});
+  });
+  return report;
 }
 
 void AltF11Step() {

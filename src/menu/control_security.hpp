@@ -1,11 +1,15 @@
-// Per-control rights of the menu window, and the two security keys: Alt+F11 hands the
-// procedure's names to the rights service, Alt+F12 opens the security definition of the
-// menu. Run on the menu's thread.
+// The user's rights over the menu: the right to open it at all, the rights bytes that
+// decide the view-only mode, the rights mode, the per-control rights of the menu window,
+// and the two security keys: Alt+F11 hands the procedure's names to the rights service,
+// Alt+F12 opens the security definition of the menu. The menu runs them on its thread;
+// the reading ones (the right, the bytes, the mode, ReadControlRights) on any thread.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "tree/menu_fields.hpp"
 #include "tree/procedure_data.hpp"
@@ -31,8 +35,31 @@ enum class ControlEffect : std::uint8_t { None, Disable, Hide };
 // What a control's two-character rights code does to it for a menu called with `request`.
 ControlEffect RightsEffect(char sccNoEjec, char sccVer, std::uint8_t request);
 
+// O_VERIFI for the menu procedure itself: 0 = the user may not open the menu.
+std::uint8_t MenuRight();
+// LOC:RIGHTS: the four rights bytes added as bytes; 0 makes the menu view-only.
+std::uint8_t RightsSum();
+// The procedure's rights mode: the first character of LEERSPR's answer.
+std::string RightsMode();
+
+// How one control's rights were decided.
+struct ControlDecision {
+  const RightsControl* control = nullptr;
+  bool asked = false;  // LEERSCC was asked: the rights mode is "1"
+  std::string code;    // its two characters, a short answer padded with blanks
+  ControlEffect effect = ControlEffect::None;
+};
+
+struct ControlRightsReport {
+  std::string mode;  // LOC:CTRLSECMODE
+  std::vector<ControlDecision> controls;  // in the order of kRightsControls
+};
+
 // Fills QORQUEUECTL and hides or disables the controls the user's rights say.
 void ApplyControlRights(tree::ProcedureData& data, std::uint8_t request);
+// The same questions and decisions, in the same order, with no control changed: needs
+// no window.
+ControlRightsReport ReadControlRights(tree::ProcedureData& data, std::uint8_t request);
 
 void AltF11Step();
 

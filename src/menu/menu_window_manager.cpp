@@ -48,12 +48,8 @@ std::uint8_t MenuWindowManager::Init() {
   if (boton && GLO::BODEGA.Get().IsBlank()) outside.WINSLCBDG();
 
   QOR::PROCESO.Set(kProcedure);
-  const auto user = QOR::USUARIO.Get();
-  const auto application = QOR::APLICACION.Get();
-  if (outside.O_VERIFI(user.View(), application.View(), kProcedure) == 0) return kNotAllowed;
-
-  loc.RIGHTS = static_cast<std::uint8_t>(QOR::A_ADI.load() + QOR::A_MOD.load() + QOR::A_BOR.load() +
-                                         QOR::A_VERONLY.load());
+  if (MenuRight() == 0) return kNotAllowed;
+  loc.RIGHTS = RightsSum();
 
   auto& window = *data_.window;
   Open(window, nullptr);
@@ -62,7 +58,7 @@ std::uint8_t MenuWindowManager::Init() {
     window.SetProperty(0, PropertyCode::P31304, 16);
     window.SetProperty(0, PropertyCode::P31303, 19);
   }
-  loc.SECMODE = FirstChar(outside.LEERSPR(application.View(), kProcedure));
+  loc.SECMODE = RightsMode();
   data_.QPRC.Free();
   tree::BuildTree(data_);
   tree::CollapseAll(data_);

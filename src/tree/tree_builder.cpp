@@ -53,30 +53,42 @@ std::int64_t WholeNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
-void AddNode(ProcedureData& data) {
+void AddNode(ProcedureData& data, EntryDecision* decision) {
   if (data.loc.SECMODE.First() == '1') {
     const auto user = QOR::USUARIO.Get();
     const auto application = QOR::APLICACION.Get();
-    if (usercontext::Outside().O_VERIFI(user.View(), application.View(),
-                                        data.QPRC.Buffer().PROCEDIMIENTO.Clipped()) == 0) {
-      return;
+    const std::uint8_t answer = usercontext::Outside().O_VERIFI(user.View(), application.View(),
+                                                                data.QPRC.Buffer().PROCEDIMIENTO.Clipped());
+    if (decision != nullptr) {
+      decision->rightsAsked = true;
+      decision->rightsAnswer = answer;
     }
+    if (answer == 0) return;
   }
   data.QPRC.Add();
+  if (decision != nullptr) decision->added = true;
 }
 
-void BuildTree(ProcedureData& data) {
+void BuildTree(ProcedureData& data, BuildReport* report) {
   auto& qprc = data.QPRC;
   auto& node = qprc.Buffer();
 
   const std::string value =
       usercontext::Outside().LEERVSV("HABILITAR", 0, "Habilitar Opciones de la MUR", "Numerica", "0");
   data.loc.ENABLEMUR = static_cast<std::uint8_t>(static_cast<std::uint64_t>(WholeNumber(value)) & 0xFF);
+  if (report != nullptr) {
+    report->switchText = value;
+    report->enableMur = data.loc.ENABLEMUR;
+    report->secMode = data.loc.SECMODE.View();
+    report->entries.clear();
+  }
 
   qprc.Reserve(qprc.Records() + static_cast<std::int32_t>(InventoryCatalogue().size() + HelpCatalogue().size()));
   node.MODULO = "Inventarios";
   for (const auto& entry : InventoryCatalogue()) {
-    if (!entry.Holds(data.loc.ENABLEMUR)) continue;
+    const bool holds = entry.Holds(data.loc.ENABLEMUR);
+    if (report != nullptr) report->entries.push_back({&entry, false, holds});
+    if (!holds) continue;
     SetFromEntry(node, entry, "Kwomd");
     qprc.Add();
   }
@@ -84,7 +96,12 @@ void BuildTree(ProcedureData& data) {
   node.MODULO = "Ayuda";
   for (const auto& entry : HelpCatalogue()) {
     SetFromEntry(node, entry, "MO");
-    AddNode(data);
+    if (report == nullptr) {
+      AddNode(data);
+      continue;
+    }
+    auto& decision = report->entries.emplace_back(EntryDecision{&entry, true});
+    AddNode(data, &decision);
   }
 
   FinishNodes(data);

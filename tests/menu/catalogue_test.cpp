@@ -225,13 +225,25 @@ TEST(LaunchTable, EveryEntryInOrderWithItsAction) {
   for (std::size_t i = 0; i < table.size(); ++i) {
     SCOPED_TRACE(i + 1);
     EXPECT_EQ(std::string(table[i].name), kExpectedLaunchTable[i]);
-    const auto expected = i + 1 == 20  ? kw::launch::Action::StartFiltered
-                          : i + 1 == 8 ? kw::launch::Action::ExternalProgram
-                                       : kw::launch::Action::Start;
+    const auto expected = i + 1 == 1    ? kw::launch::Action::SelectWarehouse
+                          : i + 1 == 20 ? kw::launch::Action::StartFiltered
+                          : i + 1 == 8  ? kw::launch::Action::ExternalProgram
+                                        : kw::launch::Action::Start;
     EXPECT_EQ(table[i].action, expected);
   }
   EXPECT_EQ(kw::launch::ExportedName("Kwoc1:BrwMVI"), "KWOC1:BRWMVI");
   EXPECT_EQ(kw::launch::ExportedName("Adm010"), "ADM010");
+}
+
+TEST(LaunchTable, HelpRowsInOrderWithTheirAction) {
+  const auto table = kw::launch::HelpTable();
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table[0].name, "Yog:BrwTHY");
+  EXPECT_EQ(table[0].action, kw::launch::Action::StartHelp);
+  EXPECT_EQ(table[1].name, "Yog:TreeAyuda");
+  EXPECT_EQ(table[1].action, kw::launch::Action::StartHelp);
+  EXPECT_EQ(table[2].name, "Yog:GenAyuda");
+  EXPECT_EQ(table[2].action, kw::launch::Action::BuildHelp);
 }
 
 TEST(LaunchTable, SeventyFourDifferentTargets) {
