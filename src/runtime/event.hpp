@@ -26,6 +26,14 @@ enum class UserAction : std::uint8_t {
   Close,      // close the window                              -> CloseWindow
 };
 
+// Why the window refused a user's action.
+enum class Refusal : std::uint8_t {
+  NoControl,  // the window has no such control
+  Hidden,     // the control, or a sheet or tab that holds it, is hidden
+  Disabled,   // the control, or a sheet or tab that holds it, is disabled
+  NoRow,      // the control's list does not hold that row (or it is not a list)
+};
+
 struct Event {
   EventCode code = EventCode::None;
   std::int32_t field = 0;

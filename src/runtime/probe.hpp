@@ -1,6 +1,6 @@
 // A process-wide probe into what the run-time does on behalf of a module: the properties
 // it sets, the rows it selects, the events and keys it posts, the message boxes it shows,
-// the notifications it sends, the programs it runs. Tools that trace a module install one;
+// the notifications it sends, the programs it runs, the user's actions it refuses. Tools that trace a module install one;
 // without a probe nothing is reported. Called on the thread that does the work, so an
 // implementation must be safe to call from several threads.
 #pragma once
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "runtime/codes.hpp"
+#include "runtime/event.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/property.hpp"
 
@@ -34,6 +35,8 @@ class Probe {
   virtual void ProgramRun(std::string_view /*commandLine*/) {}
   virtual void ManagerReturned(std::string_view /*operation*/, std::int32_t /*result*/) {}
   virtual void ProcedureNamed(const ErrorClass* /*handler*/, std::optional<std::string_view> /*name*/) {}
+  // The window refused what the user did (see Window::Refuses); nothing else happened.
+  virtual void ActionRefused(const Event& /*action*/, Refusal /*why*/) {}
 };
 
 void SetProbe(Probe* probe);

@@ -177,17 +177,58 @@ std::int32_t Window::MessageBox(MessageBoxRequest request) {
   return answer;
 }
 
+bool Window::Flagged(const ControlDesc& control, PropertyCode code) const {
+  // The resource's parents form a tree; the bound stops a malformed one that loops.
+  const ControlDesc* c = &control;
+  for (std::size_t depth = 0; c != nullptr && depth <= desc_.controls.size(); ++depth) {
+    if (Number(c->field, code) != 0) return true;
+    c = c->parent != 0 ? Control(c->parent) : nullptr;
+  }
+  return false;
+}
+
+std::optional<Refusal> Window::Refuses(const Event& action) const {
+  switch (action.action) {
+    case UserAction::None:
+    case UserAction::PressKey:
+    case UserAction::Close:
+      return std::nullopt;  // the window's own, not a control's
+    default:
+      break;
+  }
+  const auto* control = Control(action.field);
+  if (control == nullptr) return Refusal::NoControl;
+  if (Flagged(*control, PropertyCode::Hide)) return Refusal::Hidden;
+  if (Flagged(*control, PropertyCode::Disable)) return Refusal::Disabled;
+  switch (action.action) {
+    case UserAction::SelectRow:
+    case UserAction::ChooseRow:
+    case UserAction::OpenBranch: {
+      const auto* list = ListOf(action.field);
+      if (list == nullptr || action.row < 1 || action.row > list->Count()) return Refusal::NoRow;
+      break;
+    }
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
 std::optional<Event> Window::Take(Event event) {
+  if (const auto refusal = Refuses(event)) {
+    if (auto* probe = CurrentProbe()) probe->ActionRefused(event, *refusal);
+    return std::nullopt;
+  }
   const auto* control = Control(event.field);
   switch (event.action) {
     case UserAction::None:
       break;
     case UserAction::SelectRow:
-      controls_[event.field].selected = event.row < 0 ? 0 : event.row;
+      controls_[event.field].selected = event.row;
       event.code = EventCode::NewSelection;
       break;
     case UserAction::ChooseRow:
-      controls_[event.field].selected = event.row < 0 ? 0 : event.row;
+      controls_[event.field].selected = event.row;
       event.code = EventCode::Accepted;
       break;
     case UserAction::Accept:

@@ -77,8 +77,15 @@ class Window {
   std::int32_t Field() const { return current_.field; }
   std::int32_t Key() const { return current_.key; }
 
-  // Applies what the user did and returns the event the window manager is to handle,
-  // or nothing when the action raises no event.
+  // Why the window would refuse what the user did, or nothing when it may be done: the
+  // user acts only on a control the window has, that is shown and enabled (with every
+  // sheet or tab that holds it), and picks only a row its list holds. This holds for
+  // whatever view or driver reports the action, so a view that forgets to grey out a
+  // control still cannot get past the per-control rights.
+  std::optional<Refusal> Refuses(const Event& action) const;
+
+  // Applies what the user did and returns the event the window manager is to handle, or
+  // nothing when the action raises no event or is refused (the probe hears of a refusal).
   std::optional<Event> Take(Event event);
   void SetCurrent(Event event) { current_ = std::move(event); }
 
@@ -93,6 +100,8 @@ class Window {
   };
 
   const ControlDesc* Control(std::int32_t field) const { return desc_.Control(field); }
+  // Whether `code` (Hide or Disable) is set on the control or on a sheet or tab holding it.
+  bool Flagged(const ControlDesc& control, PropertyCode code) const;
   ListBinding* ListOf(std::int32_t field) const;
   VariableBinding* VariableOf(std::int32_t field) const;
   void ApplyToVariable(std::int32_t field);

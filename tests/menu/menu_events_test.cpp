@@ -113,15 +113,16 @@ TEST_F(MenuEvents, AcceptingTheTreeWithNoRowChosenEndsEarly) {
   EXPECT_EQ(menu.Messages().size(), 1u);  // the warehouse warning of a real launch
 }
 
-TEST_F(MenuEvents, AFailedSelectionReadKeepsTheNodeReadLast) {
+TEST_F(MenuEvents, ASelectionOfARowTheTreeDoesNotHoldChangesNothing) {
   Open();
   menu.SelectRow(+MenuField::List1, 5);
   const auto fifth = menu.Nodes()[4].TEXTO.Str();
   EXPECT_EQ(menu.Locals().FIND.Str(), fifth);
-  menu.SelectRow(+MenuField::List1, 999);
+  menu.SelectRow(+MenuField::List1, 999);  // the window refuses it: no event reaches the menu
   const auto loc = menu.Locals();
-  EXPECT_EQ(loc.ROW, 999);
+  EXPECT_EQ(loc.ROW, 5);
   EXPECT_EQ(loc.FIND.Str(), fifth);
+  EXPECT_EQ(menu.Selected(), 5);
 }
 
 TEST_F(MenuEvents, ASelectionInTheTextListChangesNothing) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "test_window.hpp"
@@ -138,14 +142,107 @@ TEST_F(WindowTest, SelectingARowRaisesNewSelection) {
   EXPECT_EQ(w.Choice(kList), 2);
   EXPECT_EQ(w.Number(kList, PropertyCode::Selected), 2);
 
-  w.Take(UserDoes(UserAction::SelectRow, kList, -4));
-  EXPECT_EQ(w.Choice(kList), 0);
 
   // Selecting from the program tells the view.
   w.Select(kList, 3);
   EXPECT_EQ(log.calls.back(), "Selection 3 3");
   w.SetProperty(kList, PropertyCode::Selected, 1);
   EXPECT_EQ(w.Choice(kList), 1);
+}
+
+// Hears the refusals, as a trace does.
+class RefusalLog final : public Probe {
+ public:
+  void ActionRefused(const Event& action, Refusal why) override {
+    std::lock_guard lock(mutex_);
+    heard.emplace_back(action.field, why);
+  }
+  std::vector<std::pair<std::int32_t, Refusal>> heard;
+
+ private:
+  std::mutex mutex_;
+};
+
+struct RefusalCase {
+  std::string_view name;
+  std::vector<std::pair<std::int32_t, PropertyCode>> set;  // set to 1 before the action
+  Event action;
+  Refusal why;
+};
+
+// What the user may not do never reaches the window's data or its manager, whichever
+// view sent it; the probe hears of it once.
+TEST_F(WindowTest, RefusesActionsOnHiddenOrDisabledControlsAndRowsTheListDoesNotHold) {
+  constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+  const auto hide = PropertyCode::Hide;
+  const auto disable = PropertyCode::Disable;
+  const RefusalCase cases[] = {
+      {"hidden button", {{kOk, hide}}, UserDoes(UserAction::Accept, kOk), Refusal::Hidden},
+      {"disabled button", {{kOk, disable}}, UserDoes(UserAction::Accept, kOk), Refusal::Disabled},
+      {"hidden and disabled", {{kOk, disable}, {kOk, hide}}, UserDoes(UserAction::Accept, kOk), Refusal::Hidden},
+      {"typing into a hidden entry", {{kName, hide}}, UserDoes(UserAction::EditText, kName, 0, "Sur"), Refusal::Hidden},
+      {"accepting a disabled entry", {{kName, disable}}, UserDoes(UserAction::Accept, kName), Refusal::Disabled},
+      {"ticking a disabled box", {{kExact, disable}}, UserDoes(UserAction::Tick, kExact, 1), Refusal::Disabled},
+      {"selecting in a disabled list", {{kList, disable}}, UserDoes(UserAction::SelectRow, kList, 2), Refusal::Disabled},
+      {"opening a branch of a hidden list", {{kList, hide}}, UserDoes(UserAction::OpenBranch, kList, 1), Refusal::Hidden},
+      {"row 0", {}, UserDoes(UserAction::SelectRow, kList, 0), Refusal::NoRow},
+      {"negative row", {}, UserDoes(UserAction::SelectRow, kList, -4), Refusal::NoRow},
+      {"one past the last row", {}, UserDoes(UserAction::SelectRow, kList, 4), Refusal::NoRow},
+      {"largest row", {}, UserDoes(UserAction::SelectRow, kList, kMax), Refusal::NoRow},
+      {"smallest row", {}, UserDoes(UserAction::ChooseRow, kList, kMin), Refusal::NoRow},
+      {"branch past the last row", {}, UserDoes(UserAction::OpenBranch, kList, 9), Refusal::NoRow},
+      {"a row of a control that is no list", {}, UserDoes(UserAction::ChooseRow, kName, 1), Refusal::NoRow},
+      {"no such control", {}, UserDoes(UserAction::Accept, 99), Refusal::NoControl},
+      {"the window is no control", {}, UserDoes(UserAction::SelectRow, 0, 1), Refusal::NoControl},
+  };
+  for (const auto& c : cases) {
+    TestProcedure fresh;
+    fresh.name = "Norte";
+    Window& w = *fresh.window;
+    w.Open();
+    w.Select(kList, 1);
+    for (const auto& [field, code] : c.set) w.SetProperty(field, code, 1);
+    RefusalLog log;
+    SetProbe(&log);
+    EXPECT_EQ(w.Refuses(c.action), c.why) << c.name;
+    EXPECT_FALSE(w.Take(c.action).has_value()) << c.name;
+    SetProbe(nullptr);
+    ASSERT_EQ(log.heard.size(), 1u) << c.name;
+    EXPECT_EQ(log.heard[0], std::make_pair(c.action.field, c.why)) << c.name;
+    // Nothing changed: the selection, the variables and what the entry shows.
+    EXPECT_EQ(w.Choice(kList), 1) << c.name;
+    EXPECT_EQ(fresh.exact, 0) << c.name;
+    w.Update();
+    EXPECT_EQ(fresh.name, "Norte") << c.name;
+  }
+}
+
+TEST_F(WindowTest, AControlInAHiddenOrDisabledSheetIsRefusedAndTheWindowsOwnActionsNever) {
+  static constexpr ControlDesc kHeld[] = {
+      {.field = 1, .label = "?Sheet1", .kind = ControlKind::Sheet},
+      {.field = 2, .label = "?Tab1", .kind = ControlKind::Tab, .parent = 1},
+      {.field = 3, .label = "?Ok", .kind = ControlKind::Button, .parent = 2},
+  };
+  static constexpr WindowDesc kHeldDesc{.name = "test$held", .controls = kHeld};
+  Window w(kHeldDesc, {});
+  w.AddAlert(static_cast<std::int32_t>(KeyCode::AltF12));
+  const auto accept = UserDoes(UserAction::Accept, 3);
+  EXPECT_FALSE(w.Refuses(accept).has_value());
+  w.SetProperty(1, PropertyCode::Disable, 1);
+  EXPECT_EQ(w.Refuses(accept), Refusal::Disabled);
+  w.SetProperty(2, PropertyCode::Hide, 1);
+  EXPECT_EQ(w.Refuses(accept), Refusal::Hidden);
+  w.SetProperty(1, PropertyCode::Disable, 0);
+  w.SetProperty(2, PropertyCode::Hide, 0);
+  EXPECT_TRUE(w.Take(accept).has_value());
+
+  // Keys and closing belong to the window, whatever its controls show.
+  for (const std::int32_t field : {1, 2, 3}) w.SetProperty(field, PropertyCode::Hide, 1);
+  EXPECT_TRUE(w.Take(KeyPressed(static_cast<std::int32_t>(KeyCode::AltF12))).has_value());
+  const auto closed = w.Take(UserDoes(UserAction::Close, 0));
+  ASSERT_TRUE(closed.has_value());
+  EXPECT_EQ(closed->code, EventCode::CloseWindow);
 }
 
 TEST_F(WindowTest, APressedKeyRaisesTheAlertKeyEventOnlyOnceItIsAnAlertKey) {

@@ -190,6 +190,7 @@ class Runner {
     try {
       for (std::size_t i = 0; i < scenario_.steps.size(); ++i) {
         step_ = i;
+        tracer_.SetStep(i);
         RunStep(scenario_.steps[i]);
         Settle();
       }

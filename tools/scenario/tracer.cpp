@@ -10,6 +10,32 @@ thread_local int tRunnerWrites = 0;
 
 Json Number(std::int64_t n) { return Json(n); }
 
+// A user's action by the name of the scenario step that makes it.
+std::string_view StepOf(UserAction action) {
+  switch (action) {
+    case UserAction::SelectRow: return "select";
+    case UserAction::Accept: return "accept";
+    case UserAction::EditText: return "type";
+    case UserAction::Tick: return "tick";
+    case UserAction::ChooseRow: return "choose";
+    case UserAction::PressKey: return "key";
+    case UserAction::OpenBranch: return "expand";
+    case UserAction::Close: return "close";
+    case UserAction::None: break;
+  }
+  return "none";
+}
+
+std::string_view ReasonOf(Refusal why) {
+  switch (why) {
+    case Refusal::NoControl: return "no such control";
+    case Refusal::Hidden: return "hidden";
+    case Refusal::Disabled: return "disabled";
+    case Refusal::NoRow: return "no such row";
+  }
+  return "refused";
+}
+
 }  // namespace
 
 Json TraceText(std::string_view latin1) { return Json(Utf8FromLatin1(latin1)); }
@@ -133,6 +159,25 @@ void Tracer::ProcedureNamed(const ErrorClass* /*handler*/, std::optional<std::st
   line["op"] = "SetProcedureName";
   line["args"] = Json::array();
   if (name) line["args"].push_back(TraceText(Clip(*name)));
+  Write(line);
+}
+
+void Tracer::ActionRefused(const Event& action, Refusal why) {
+  Json line;
+  line["ev"] = "refused";
+  line["step"] = step_.load();
+  line["action"] = std::string(StepOf(action.action));
+  line["field"] = action.field;
+  switch (action.action) {
+    case UserAction::SelectRow:
+    case UserAction::ChooseRow:
+    case UserAction::OpenBranch:
+      line["row"] = action.row;
+      break;
+    default:
+      break;
+  }
+  line["reason"] = std::string(ReasonOf(why));
   Write(line);
 }
 

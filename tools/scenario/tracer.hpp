@@ -3,6 +3,8 @@
 // text leaves as UTF-8. Called on whichever thread does the work; lines never interleave.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -37,6 +39,7 @@ class Tracer final : public Probe {
   void ProgramRun(std::string_view commandLine) override;
   void ManagerReturned(std::string_view operation, std::int32_t result) override;
   void ProcedureNamed(const ErrorClass* handler, std::optional<std::string_view> name) override;
+  void ActionRefused(const Event& action, Refusal why) override;
 
   // A call recorded by the stand-ins.
   void Called(const usercontext::Call& call);
@@ -44,6 +47,9 @@ class Tracer final : public Probe {
   void GlobalWritten(std::string_view name, std::string_view value);
   // KWOMD:TREEAPP returned with this response.
   void Returned(std::int32_t response);
+
+  // The index of the step being run, which a refused action's line names.
+  void SetStep(std::size_t step) { step_.store(step); }
 
   void Write(const Json& line);
   void Flush();
@@ -64,6 +70,7 @@ class Tracer final : public Probe {
   std::ostream& out_;
   const ErrorClass* hostErrors_;
   const INIClass* hostIni_;
+  std::atomic<std::size_t> step_{0};
 };
 
 }  // namespace kw::scenario
