@@ -28,6 +28,7 @@ status=0
 
 if [[ -x "${build}/bin/inventarios" && -x "${build}/bench/kwomd_startup" ]]; then
   QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-${tmp}}" \
+  XDG_CONFIG_HOME="${tmp}/config" XDG_CACHE_HOME="${tmp}/cache" \
     "${build}/bench/kwomd_startup" --probe "${build}/bench/libkwomd_first_paint_probe.so" \
       --runs "${KWOMD_BENCH_RUNS:-15}" \
       --demo "${build}/bin/inventarios" --profile app/demo-profile.json --screenshot "${tmp}/menu.png" \

@@ -2,16 +2,23 @@
 // frame window; the menu runs on a thread of its own; the stand-in siblings come from
 // the profile.
 //
-//   inventarios [--profile FILE] [--screenshot FILE.png]
-// Without --profile it uses the demo profile installed in share/kwomd.
+//   inventarios [--profile FILE] [--screenshot FILE.png] [--help] [--version]
+// Without --profile it uses the demo profile installed in share/kwomd. The profile is
+// only read: the user's security definitions go to the user's configuration folder, the
+// help index to the cache folder.
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "demo_siblings.hpp"
@@ -29,27 +36,99 @@
 namespace {
 
 constexpr int kUsageError = 2;
+constexpr int kNoDisplay = 1;
 
 struct Options {
   std::string profile;
   std::string screenshot;
 };
 
-bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if ((arg == "--profile" || arg == "--screenshot") && i + 1 < argc) {
-      (arg == "--profile" ? options.profile : options.screenshot) = argv[++i];
-    } else if (arg.rfind("--profile=", 0) == 0) {
-      options.profile = arg.substr(10);
-    } else if (arg.rfind("--screenshot=", 0) == 0) {
-      options.screenshot = arg.substr(13);
-    } else {
-      error = "unknown argument: " + arg + " (usage: inventarios [--profile FILE] [--screenshot FILE.png])";
-      return false;
-    }
+// Parses the options; returns the exit status when the program ends here (help, version,
+// a usage error), else nothing. Needs no QCoreApplication, so that it runs before Qt
+// looks for a display.
+std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "The demo host of the menu module KWOMD: opens the menu of the Sistema de Inventarios\n"
+      "with stand-in modules that answer from a profile."));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
+  const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
+                                   QStringLiteral("Shows the version."));
+  const QCommandLineOption profile(
+      QStringLiteral("profile"),
+      QStringLiteral("Reads the user's context and the stand-ins' answers from FILE (JSON); without it, the "
+                     "demo profile installed with the program."),
+      QStringLiteral("FILE"));
+  const QCommandLineOption screenshot(
+      QStringLiteral("screenshot"),
+      QStringLiteral("Renders the opened menu window to FILE (PNG) and exits; with no display, offscreen."),
+      QStringLiteral("FILE"));
+  parser.addOptions({help, version, profile, screenshot});
+  if (!parser.parse(arguments)) {
+    std::fprintf(stderr, "inventarios: %s (see --help)\n", parser.errorText().toLocal8Bit().constData());
+    return kUsageError;
   }
-  return true;
+  if (parser.isSet(help)) {
+    // Without an application object the parser cannot know the program's name.
+    QString text = parser.helpText();
+    text.replace(QStringLiteral("<executable_name>"), QStringLiteral("inventarios"));
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return 0;
+  }
+  if (parser.isSet(version)) {
+    std::printf("inventarios %s\n", KWOMD_VERSION);
+    return 0;
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    std::fprintf(stderr, "inventarios: unexpected argument: %s (see --help)\n",
+                 parser.positionalArguments().front().toLocal8Bit().constData());
+    return kUsageError;
+  }
+  options.profile = parser.value(profile).toLocal8Bit().toStdString();
+  options.screenshot = parser.value(screenshot).toLocal8Bit().toStdString();
+  return std::nullopt;
+}
+
+// True when Qt's platform would find no display to open windows on. A platform chosen
+// through QT_QPA_PLATFORM other than X11 or Wayland (offscreen, vnc, ...) needs none.
+bool NoDisplay() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const std::string chosen = platform ? platform : "";
+  if (!chosen.empty() && chosen.rfind("xcb", 0) != 0 && chosen.rfind("wayland", 0) != 0) return false;
+  if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) return false;
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return true;
+  // A local display ":N" or ":N.S" is there when its socket is.
+  const std::string name = display;
+  if (name.front() == ':') {
+    const std::string number = name.substr(1, name.find('.') == std::string::npos ? std::string::npos : name.find('.') - 1);
+    std::error_code ec;
+    return !std::filesystem::exists("/tmp/.X11-unix/X" + number, ec);
+  }
+  return false;
+}
+
+// Where the user's own data lives: the security definitions are saved with a copy of
+// the profile in the user's configuration folder (made 0700: the copy holds the
+// password). The help index goes to the cache folder (the siblings' own choice).
+struct UserData {
+  std::filesystem::path savedProfile;
+};
+
+UserData UserDataPaths(const std::filesystem::path& profilePath, bool create) {
+  UserData paths;
+  const std::filesystem::path config =
+      QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
+  std::error_code ec;
+  if (create && !std::filesystem::exists(config, ec)) {
+    std::filesystem::create_directories(config, ec);
+    ::chmod(config.c_str(), 0700);
+  }
+  paths.savedProfile = config / profilePath.filename();
+  return paths;
 }
 
 // The external program is run by name from PATH; its directory goes first.
@@ -60,7 +139,11 @@ void PutProgramOnPath(const kw::demo::Profile& profile, const std::filesystem::p
     if (program.is_relative()) program = profilePath.parent_path() / program;
     dir = program.parent_path();
   } else {
-    dir = QCoreApplication::applicationDirPath().toStdString();
+    // Installed, the stand-in lies in libexec/kwomd; in the build tree beside the host.
+    const std::filesystem::path self = QCoreApplication::applicationDirPath().toStdString();
+    const auto libexec = self.parent_path() / "libexec" / "kwomd";
+    std::error_code ec;
+    dir = std::filesystem::exists(libexec / "Tavirox", ec) ? libexec : self;
   }
   const char* old = std::getenv("PATH");
   std::string path = dir.string();
@@ -83,11 +166,9 @@ int main(int argc, char** argv) {
   kw::threads::AdoptMainThread();
 
   Options options;
+  if (const auto done = ParseOptions(argc, argv, options)) return *done;
+  const bool screenshot = !options.screenshot.empty();
   std::string error;
-  if (!ParseOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "inventarios: %s\n", error.c_str());
-    return kUsageError;
-  }
   if (options.profile.empty()) {
     // Installed, the demo profile lies in share/kwomd beside the program's bin/.
     std::error_code ec;
@@ -105,18 +186,36 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
 
-  QApplication app(argc, argv);
+  if (NoDisplay()) {
+    if (!screenshot) {
+      std::fprintf(stderr, "inventarios: no display (DISPLAY is not set or not reachable); "
+                           "run it under X or Wayland, or use --screenshot FILE\n");
+      return kNoDisplay;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);  // a screenshot needs no screen
+  }
   QApplication::setApplicationName(QStringLiteral("inventarios"));
+  QApplication::setApplicationVersion(QStringLiteral(KWOMD_VERSION));
+  QApplication app(argc, argv);
+  const UserData userData = UserDataPaths(options.profile, !screenshot);  // a screenshot saves nothing
+  // The security definitions the user saved before replace the profile's.
+  if (std::error_code ec; std::filesystem::exists(userData.savedProfile, ec)) {
+    std::string savedError;
+    if (const auto saved = kw::demo::LoadProfile(userData.savedProfile, savedError)) {
+      profile->scc = saved->scc;
+    } else {
+      std::fprintf(stderr, "inventarios: %s (the profile's security definitions are used)\n", savedError.c_str());
+    }
+  }
   QApplication::setQuitOnLastWindowClosed(false);
   kw::qtview::InstallFontSubstitutions();
   PutProgramOnPath(*profile, std::filesystem::absolute(options.profile));
 
-  const bool screenshot = !options.screenshot.empty();
   kw::qtview::ViewHub hub;
   hub.Install();
   kw::demo::GuiDesk desk(screenshot);
   kw::demo::ApplyGlobals(*profile);
-  kw::demo::DemoSiblings siblings(*profile, std::filesystem::absolute(options.profile), desk);
+  kw::demo::DemoSiblings siblings(*profile, userData.savedProfile, desk);
   kw::usercontext::InstallSiblings(&siblings);
 
   kw::ErrorClass errors;

@@ -31,7 +31,7 @@ xvfb_pid=$!
 for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
 [[ -e /tmp/.X11-unix/X${display#:} ]] || { echo "Xvfb did not start: skipped"; exit 77; }
 
-export DISPLAY="${display}" QT_QPA_PLATFORM=xcb XDG_CACHE_HOME="${work}/cache" XDG_RUNTIME_DIR="${work}"
+export DISPLAY="${display}" QT_QPA_PLATFORM=xcb XDG_CACHE_HOME="${work}/cache" XDG_CONFIG_HOME="${work}/config" XDG_RUNTIME_DIR="${work}"
 cp "${profile}" "${work}/profile.json"
 "${app}" --profile "${work}/profile.json" >"${work}/app.log" 2>&1 &
 app_pid=$!

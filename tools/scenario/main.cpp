@@ -1,5 +1,7 @@
 // kwomd-scenario FILE: runs one scenario against the menu module in this process and
 // writes its trace to standard output as JSON Lines.
+#include <getopt.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,11 +17,14 @@
 
 namespace {
 
-constexpr std::string_view kHelp = R"(usage: kwomd-scenario FILE    (FILE "-" reads standard input)
+constexpr std::string_view kHelp = R"(usage: kwomd-scenario [--help] [--version] FILE    (FILE "-" reads standard input)
 
 Runs one scenario against the menu module KWOMD in this process, on the headless window
 model, with recording stand-ins for every outside module, and writes a trace to standard
 output, one JSON object a line.
+
+Options: -h, --help     this text
+         -V, --version  the version of the module and the runner
 
 Exit status: 0 every step ran; 2 the scenario is malformed or cannot be read (standard
 error names the step's index and the key; nothing runs); 3 a step did not finish within
@@ -62,14 +67,30 @@ int Malformed(const std::string& reason) {
 int main(int argc, char** argv) {
   kw::threads::AdoptMainThread();
 
-  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-    std::cout << kHelp;
-    return 0;
+  static const option kOptions[] = {
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0},
+  };
+  opterr = 0;  // the one error line below says what is wrong
+  for (int c; (c = getopt_long(argc, argv, "+hV", kOptions, nullptr)) != -1;) {
+    switch (c) {
+      case 'h':
+        std::cout << kHelp;
+        return 0;
+      case 'V':
+        std::cout << "kwomd-scenario " KWOMD_VERSION "\n";
+        return 0;
+      default: {
+        const std::string given = optopt != 0 ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
+        return Malformed("unknown option " + given + " (see --help)");
+      }
+    }
   }
-  if (argc != 2) return Malformed("expected one scenario file, or - for standard input (see --help)");
+  if (argc - optind != 1) return Malformed("expected one scenario file, or - for standard input (see --help)");
 
   std::string text;
-  const std::string_view path = argv[1];
+  const std::string_view path = argv[optind];
   if (path == "-") {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   } else {
