@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <future>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -251,15 +250,40 @@ bool RunOn(ThreadNumber thread, std::function<void()> call, std::chrono::millise
     call();
     return true;
   }
-  auto done = std::make_shared<std::promise<void>>();
-  auto future = done->get_future();
+  // The caller and the target settle under one lock who has the call: either the target
+  // takes it before the caller gives up, and the caller then waits for it to finish, or
+  // the caller withdraws it, and the target finds nothing to run.
+  struct Pending {
+    std::mutex mutex;
+    std::condition_variable changed;
+    enum class State : std::uint8_t { Waiting, Running, Done, Withdrawn } state = State::Waiting;
+    std::function<void()> call;
+  };
+  auto pending = std::make_shared<Pending>();
+  pending->call = std::move(call);
   Event event;
-  event.call = [call = std::move(call), done] {
-    call();
-    done->set_value();
+  event.call = [pending] {
+    {
+      std::lock_guard lock(pending->mutex);
+      if (pending->state != Pending::State::Waiting) return;
+      pending->state = Pending::State::Running;
+    }
+    pending->call();
+    {
+      std::lock_guard lock(pending->mutex);
+      pending->state = Pending::State::Done;
+    }
+    pending->changed.notify_all();
   };
   if (!Post(thread, std::move(event))) return false;
-  return future.wait_for(timeout) == std::future_status::ready;
+  std::unique_lock lock(pending->mutex);
+  if (!pending->changed.wait_for(lock, timeout, [&] { return pending->state != Pending::State::Waiting; })) {
+    pending->state = Pending::State::Withdrawn;
+    pending->call = nullptr;  // what it captured goes now, on the caller's side
+    return false;
+  }
+  pending->changed.wait(lock, [&] { return pending->state == Pending::State::Done; });
+  return true;
 }
 
 bool WaitIdle(ThreadNumber thread, std::chrono::milliseconds timeout) {

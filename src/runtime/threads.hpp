@@ -50,9 +50,10 @@ bool Post(ThreadNumber thread, Event event);
 // Posts a notification (code, thread, parameter) to `thread`; the sender waits for nothing.
 bool Notify(std::int32_t code, ThreadNumber thread, std::int32_t parameter);
 
-// Runs `call` on `thread` between its events and waits for it; false when the thread
-// does not exist or did not take the call in time. A call not taken in time still runs
-// later, so it must own what it uses (capture by value or by shared pointer).
+// Runs `call` on `thread` between its events and waits for it to finish; false when the
+// thread does not exist or did not take the call within `timeout`. A call not taken in
+// time is withdrawn and never runs, so it may use what the caller holds; a call taken in
+// time is waited for however long it runs.
 bool RunOn(ThreadNumber thread, std::function<void()> call, std::chrono::milliseconds timeout);
 
 // Waits until `thread` waits on an empty queue or has ended; false when the time is up.

@@ -250,7 +250,7 @@ TEST_F(Threads, RunOnRunsTheCallOnThatThreadAndWaitsForIt) {
   EXPECT_FALSE(threads::RunOn(target, [] {}, kShort));
 }
 
-TEST_F(Threads, RunOnGivesUpWhenTheThreadDoesNotTakeTheCallInTime) {
+TEST_F(Threads, RunOnWithdrawsACallTheThreadDidNotTakeInTime) {
   std::latch release(1);
   const auto target = threads::Start(
       [&](const std::optional<std::string>& a) {
@@ -258,11 +258,39 @@ TEST_F(Threads, RunOnGivesUpWhenTheThreadDoesNotTakeTheCallInTime) {
         EventLoop()(a);
       },
       kModuleStack);
-  auto late = std::make_shared<std::atomic<bool>>(false);
-  EXPECT_FALSE(threads::RunOn(target, [late] { *late = true; }, kShort));
+  auto ran = std::make_shared<std::atomic<bool>>(false);
+  EXPECT_FALSE(threads::RunOn(target, [ran] { *ran = true; }, kShort));
   release.count_down();
   ASSERT_TRUE(threads::WaitIdle(target, kLong));
-  EXPECT_TRUE(*late);  // the call was not lost; only the caller stopped waiting
+  EXPECT_FALSE(*ran);  // the caller gave up, so the call never runs
+  // The thread goes on taking calls.
+  EXPECT_TRUE(threads::RunOn(target, [ran] { *ran = true; }, kLong));
+  EXPECT_TRUE(*ran);
+  Stop(target);
+}
+
+TEST_F(Threads, RunOnWaitsForACallTakenInTimeHoweverLongItRuns) {
+  constexpr auto kTimeout = 500ms;
+  const auto target = threads::Start(EventLoop(), kModuleStack);
+  std::latch started(1);
+  std::latch release(1);
+  // Lets the call finish only well after the caller's time is up.
+  std::thread releaser([&] {
+    started.wait();
+    std::this_thread::sleep_for(kTimeout * 2);
+    release.count_down();
+  });
+  bool finished = false;  // the caller's own: RunOn returns only after the call
+  EXPECT_TRUE(threads::RunOn(
+      target,
+      [&] {
+        started.count_down();
+        release.wait();
+        finished = true;
+      },
+      kTimeout));
+  EXPECT_TRUE(finished);
+  releaser.join();
   Stop(target);
 }
 
