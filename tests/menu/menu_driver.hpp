@@ -1,5 +1,5 @@
-// A headless user of the menu: opens KWOMD:TREEAPP on a run-time thread with recording
-// stand-ins for the sibling modules, acts on the window by field number as a user would
+// A headless user of the menu, on the shared driver (tools/driver): opens KWOMD:TREEAPP on
+// a run-time thread with recording stand-ins for the sibling modules, acts on the window by field number as a user would
 // (each action is an event posted to the menu's thread, then the driver waits until the
 // thread is idle again), and records what the user, the host and the siblings would see:
 // properties set, rows selected, events posted, keys pressed, message boxes with the
@@ -12,9 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,6 +31,11 @@
 #include "tree/procedure_data.hpp"
 #include "usercontext/recording_siblings.hpp"
 
+#include "answering_view.hpp"
+#include "headless_hooks.hpp"
+#include "open_menus.hpp"
+#include "recording_probe.hpp"
+
 namespace kw::testing {
 
 // UTF-8 source text to the Latin-1 the module holds.
@@ -41,58 +44,23 @@ std::string L1(std::string_view utf8);
 // Every user-context global back to blank, zero or empty.
 void ResetGlobals();
 
-struct PropertyRecord {
-  ThreadNumber thread = 0;
-  WindowRef ref = WindowRef::Own;
-  std::int32_t field = 0;
-  PropertyCode code = PropertyCode::Text;
-  PropertyValue value;
-};
-
-struct SelectionRecord {
-  ThreadNumber thread = 0;
-  std::int32_t field = 0;
-  std::int32_t row = 0;
-};
-
-struct PostedRecord {
-  ThreadNumber thread = 0;
-  EventCode code = EventCode::None;
-  std::int32_t field = 0;
-};
-
-struct MessageRecord {
-  ThreadNumber thread = 0;
-  MessageBoxRequest request;
-  std::int32_t answer = 0;
-};
-
-struct NotifyRecord {
-  ThreadNumber from = 0;
-  std::int32_t code = 0;
-  ThreadNumber to = 0;
-  std::int32_t param = 0;
-};
-
-struct ReturnRecord {
-  ThreadNumber thread = 0;
-  std::string operation;
-  std::int32_t result = 0;
-};
+using driver::MessageRecord;
+using driver::NotifyRecord;
+using driver::PostedRecord;
+using driver::PropertyRecord;
+using driver::ReturnRecord;
+using driver::SelectionRecord;
 
 // What one call of the menu procedure left on its thread when its window manager's run
 // ended.
-struct EndRecord {
-  std::uint8_t globalRequest = 0;
-  std::uint8_t globalResponse = 0;
-};
+using EndRecord = driver::MenuEnd;
 
 class MenuDriver {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::milliseconds kWait{10000};
 
-  // Installs the stand-ins with `answers`, the probe, a view factory whose boxes take the
+  // Installs the stand-ins with `answers`, the recording probe, views whose boxes take the
   // queued answers, a program runner that only records, and the menu inspector.
   explicit MenuDriver(usercontext::StandInAnswers answers = {});
   // Closes every menu still open, waits for its thread and uninstalls everything.
@@ -184,22 +152,15 @@ class MenuDriver {
   std::vector<StartRecord> Starts() const;
 
  private:
-  class Recorder;
-  class AnsweringView;
-
-  std::optional<std::int32_t> NextAnswer();
-  tree::ProcedureData* DataOf(ThreadNumber thread);
-
   usercontext::RecordingSiblings siblings_;
-  std::unique_ptr<Recorder> recorder_;
+  driver::RecordingProbe recorder_;
+  driver::AnswerQueue answers_;
+  driver::OpenMenus menus_;
+  std::unique_ptr<driver::HeadlessHooks> hooks_;
   ThreadNumber current_ = 0;
   std::vector<ThreadNumber> opened_;
 
   mutable std::mutex mutex_;
-  std::deque<std::int32_t> answers_;
-  std::map<ThreadNumber, std::pair<tree::ProcedureData*, WindowManager*>> menus_;
-  std::map<ThreadNumber, EndRecord> ends_;
-  std::size_t viewsOpened_ = 0;
   std::vector<std::string> programs_;
 };
 

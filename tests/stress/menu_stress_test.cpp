@@ -26,9 +26,10 @@
 #include <thread>
 #include <vector>
 
+#include "headless_hooks.hpp"
 #include "menu/tree_app.hpp"
 #include "module/module_frame.hpp"
-#include "runtime/external_program.hpp"
+#include "open_menus.hpp"
 #include "runtime/latin1.hpp"
 #include "runtime/threads.hpp"
 #include "tree/menu_fields.hpp"
@@ -87,12 +88,7 @@ bool WaitUntil(const std::atomic<int>& counter, int value, std::chrono::steady_c
 }
 
 Event Action(UserAction action, MenuField field, std::int32_t row = 0, std::string text = {}) {
-  Event e;
-  e.action = action;
-  e.field = +field;
-  e.row = row;
-  e.text = std::move(text);
-  return e;
+  return UserEvent(action, +field, row, false, std::move(text));
 }
 
 // The threads of the process as the system counts them: a started thread that the
@@ -157,7 +153,14 @@ void RunLoad(int rounds, Figures& figures, bool report) {
   usercontext::StandInAnswers answers;
   answers.vsv = "1";
   auto siblings = std::make_unique<usercontext::RecordingSiblings>(answers);
-  usercontext::InstallSiblings(siblings.get());
+  driver::Hooks set;
+  set.siblings = siblings.get();
+  set.inspector = Inspect;
+  set.programs = [](std::string_view) {
+    gProgramRuns.fetch_add(1);
+    return true;
+  };
+  auto hooks = std::make_unique<driver::HeadlessHooks>(std::move(set));
 
   std::array<ThreadNumber, kMenus> menus{};
   std::atomic<bool> stop{false};
@@ -168,7 +171,7 @@ void RunLoad(int rounds, Figures& figures, bool report) {
           tMenuIndex = i;
           for (int r = 0; r < rounds; ++r) KWOMD::TREEAPP();
         },
-        1 << 20);
+        driver::kMenuStack);
     ASSERT_NE(menus[static_cast<std::size_t>(i)], 0);
   }
 
@@ -252,13 +255,7 @@ void RunLoad(int rounds, Figures& figures, bool report) {
     for (auto& u : users) u.join();
     usersDone = true;
   });
-  auto& hostQueue = threads::Queue();
-  const auto drain = [&] {
-    while (auto e = hostQueue.TryTake()) {
-      if (e->code == EventCode::Notify) figures.notifications.fetch_add(1);
-      hostQueue.Done();
-    }
-  };
+  const auto drain = [&] { driver::TakeQueued([&](const Event&) { figures.notifications.fetch_add(1); }); };
   while (!usersDone.load()) {
     drain();
     std::this_thread::sleep_for(1ms);
@@ -272,14 +269,10 @@ void RunLoad(int rounds, Figures& figures, bool report) {
   }
   if (stuck.load()) figures.allReturned = false;
   // The started procedures end at once; wait for the last of them to be gone.
-  const auto deadline = std::chrono::steady_clock::now() + kCloseTimeout;
-  while (threads::RunningCount() != 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(1ms);
-  }
-  EXPECT_EQ(threads::RunningCount(), 0u) << "started threads still running";
+  EXPECT_TRUE(driver::WaitForStartedThreads(kCloseTimeout)) << "started threads still running";
   drain();
 
-  usercontext::InstallSiblings(nullptr);
+  hooks.reset();
   const auto starts = siblings->CallsOf("start");
   long started = 0;
   for (const auto& c : starts) {
@@ -305,14 +298,9 @@ TEST(MenuStress, EightMenusOpenCloseAndLaunchUnderFire) {
 #endif
   module::ModuleStart();
   threads::AdoptMainThread();
-  menu::SetMenuInspector(Inspect);
   QOR::OCULTAARBOL.Set("1");  // hide after every start, so that 99999 and 1024 have work
   QOR::USUARIO.Set("stress");
   QOR::PASSWORD.Set("s3cr3t");
-  SetProgramRunner([](std::string_view) {
-    gProgramRuns.fetch_add(1);
-    return true;
-  });
 
   // Warm-up: everything made once per process (statics, the first thread's records,
   // the output buffers) is made here and not counted.
@@ -324,8 +312,7 @@ TEST(MenuStress, EightMenusOpenCloseAndLaunchUnderFire) {
     // The host's queue grows to its largest size once, so that its own storage is not
     // counted as the menus' when the load's notifications pile up for a moment.
     for (int i = 0; i < 8192; ++i) threads::Notify(0, 1, 0);
-    auto& hostQueue = threads::Queue();
-    while (hostQueue.TryTake()) hostQueue.Done();
+    driver::TakeQueued();
     for (auto& c : gOpened) c = 0;
     for (auto& c : gReturned) c = 0;
     gProgramRuns = 0;
@@ -362,8 +349,6 @@ TEST(MenuStress, EightMenusOpenCloseAndLaunchUnderFire) {
   std::printf("stress: heap figure skipped under the sanitizer; its leak check stands in\n");
 #endif
 
-  SetProgramRunner({});
-  menu::SetMenuInspector({});
   module::ModuleEnd();
 }
 

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <deque>
-#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "answering_view.hpp"
+#include "headless_hooks.hpp"
 #include "menu/tree_app.hpp"
 #include "module/module_frame.hpp"
-#include "runtime/external_program.hpp"
+#include "open_menus.hpp"
 #include "runtime/threads.hpp"
 #include "runtime/window.hpp"
 #include "tracer.hpp"
@@ -25,7 +25,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kStepTimeout = 10s;
-constexpr std::size_t kMenuStack = 1u << 20;
 constexpr std::int32_t kFirstControl = 1;
 constexpr std::int32_t kLastControl = 10;
 // Fields of the menu window that the user's steps address.
@@ -37,32 +36,6 @@ constexpr std::int32_t kFindEntry = 7;
 // A step that waited longer than the module may take.
 struct Timeout {
   std::string what;
-};
-
-// Answers the module's message boxes from the scenario's list, then by the safe rule.
-class AnswerList {
- public:
-  explicit AnswerList(const std::vector<std::int32_t>& answers) : answers_(answers.begin(), answers.end()) {}
-  std::int32_t Next(const MessageBoxRequest& request) {
-    std::lock_guard lock(mutex_);
-    if (answers_.empty()) return SafeAnswer(request);
-    const std::int32_t answer = answers_.front();
-    answers_.pop_front();
-    return answer;
-  }
-
- private:
-  std::mutex mutex_;
-  std::deque<std::int32_t> answers_;
-};
-
-class HeadlessView final : public WindowObserver {
- public:
-  explicit HeadlessView(AnswerList& answers) : answers_(answers) {}
-  std::int32_t AskMessageBox(const MessageBoxRequest& request) override { return answers_.Next(request); }
-
- private:
-  AnswerList& answers_;
 };
 
 usercontext::StandInAnswers StandIns(const Answers& a) {
@@ -208,69 +181,39 @@ class Runner {
   }
 
  private:
-  struct OpenMenu {
-    tree::ProcedureData* data = nullptr;
-    WindowManager* manager = nullptr;
-  };
-
   void Install() {
     module::ModuleStart();
     siblings_.SetListener([this](const usercontext::Call& call) { tracer_.Called(call); });
-    usercontext::InstallSiblings(&siblings_);
-    usercontext::SetGlobalWriteHook(
-        [this](std::string_view name, std::string_view value) { tracer_.GlobalWritten(name, value); });
-    SetViewFactory([this](const Window&) -> std::unique_ptr<WindowObserver> {
-      return std::make_unique<HeadlessView>(answers_);
-    });
-    if (scenario_.answers.runProgram) {
-      SetProgramRunner([](std::string_view line) { return SpawnProgram(line); });
-    } else {
-      SetProgramRunner([](std::string_view) { return true; });
-    }
-    menu::SetMenuInspector([this](tree::ProcedureData* data, WindowManager* manager) {
-      std::lock_guard lock(mutex_);
-      if (data != nullptr) {
-        open_[threads::Current()] = {data, manager};
-      } else {
-        open_.erase(threads::Current());
-      }
-    });
-    SetProbe(&tracer_);
+    driver::Hooks hooks;
+    hooks.siblings = &siblings_;
+    hooks.globalWrites = [this](std::string_view name, std::string_view value) {
+      tracer_.GlobalWritten(name, value);
+    };
+    hooks.views = answers_.Views();
+    if (!scenario_.answers.runProgram) hooks.programs = [](std::string_view) { return true; };
+    hooks.inspector = running_.Inspector();
+    hooks.probe = &tracer_;
+    hooks_ = std::make_unique<driver::HeadlessHooks>(std::move(hooks));
   }
 
   // Stops tracing, closes any menu still open, waits for every thread the module started
   // and unloads the module.
   void Uninstall() {
-    SetProbe(nullptr);
+    hooks_->StopReporting();
     siblings_.SetListener({});
-    usercontext::SetGlobalWriteHook({});
     tracer_.Flush();
     while (!menus_.empty()) {
-      const ThreadNumber t = menus_.back();
-      Event close;
-      close.action = UserAction::Close;
-      threads::Post(t, close);
-      if (!threads::WaitEnded(t, kStepTimeout)) throw Timeout{"the close of a menu left open"};
+      if (!driver::CloseMenu(menus_.back(), kStepTimeout)) throw Timeout{"the close of a menu left open"};
       menus_.pop_back();
     }
-    const auto until = std::chrono::steady_clock::now() + kStepTimeout;
-    while (threads::RunningCount() > 0) {
-      if (std::chrono::steady_clock::now() > until) throw Timeout{"the end of the started procedures"};
-      std::this_thread::sleep_for(1ms);
-    }
+    if (!driver::WaitForStartedThreads(kStepTimeout)) throw Timeout{"the end of the started procedures"};
     Drain();
-    menu::SetMenuInspector({});
-    SetViewFactory({});
-    SetProgramRunner({});
-    usercontext::InstallSiblings(nullptr);
+    hooks_.reset();
     module::ModuleEnd();
   }
 
   // Notifications to thread 1 land in its queue; nobody handles them here.
-  static void Drain() {
-    auto& queue = threads::Queue();
-    while (queue.TryTake()) queue.Done();
-  }
+  static void Drain() { driver::TakeQueued(); }
 
   bool Returned(ThreadNumber t) {
     std::lock_guard lock(mutex_);
@@ -295,16 +238,11 @@ class Runner {
   }
 
   void OpenMenuStep() {
-    const std::uint8_t request = request_;
-    const ThreadNumber t = threads::Start(
-        [this, request](const std::optional<std::string>&) {
-          GlobalRequest() = request;
-          KWOMD::TREEAPP();
-          tracer_.Returned(GlobalResponse());
-          std::lock_guard lock(mutex_);
-          returned_.insert(threads::Current());
-        },
-        kMenuStack);
+    const ThreadNumber t = driver::StartMenu(request_, [this] {
+      tracer_.Returned(GlobalResponse());
+      std::lock_guard lock(mutex_);
+      returned_.insert(threads::Current());
+    });
     if (t == 0) throw Timeout{"the start of the menu's thread"};
     menus_.push_back(t);
   }
@@ -322,18 +260,16 @@ class Runner {
     std::uint8_t request = request_;
     if (!menus_.empty()) {
       const ThreadNumber t = menus_.back();
-      const bool ran = threads::RunOn(
+      const auto read = running_.Read(
           t,
-          [&] {
-            std::lock_guard lock(mutex_);
-            const auto it = open_.find(t);
-            if (it == open_.end() || it->second.data->window == nullptr) return;
-            menuPart = MenuPart(*it->second.data, *it->second.manager);
+          [&](tree::ProcedureData& data, WindowManager& manager) {
+            if (data.window == nullptr) return;
+            menuPart = MenuPart(data, manager);
             request = GlobalRequest();
             haveMenu = true;
           },
           kStepTimeout);
-      if (!ran) throw Timeout{"the read of the menu's data"};
+      if (read == driver::ReadResult::TimedOut) throw Timeout{"the read of the menu's data"};
     }
     Json line;
     line["ev"] = "snapshot";
@@ -415,13 +351,14 @@ class Runner {
   INIClass hostIni_;
   Tracer tracer_;
   usercontext::RecordingSiblings siblings_;
-  AnswerList answers_;
+  driver::AnswerQueue answers_;
+  driver::OpenMenus running_;  // what the menu inspector reports
+  std::unique_ptr<driver::HeadlessHooks> hooks_;
   std::uint8_t request_ = 0;
   std::optional<std::size_t> step_;
   std::vector<ThreadNumber> menus_;  // open menus, the latest last; runner's thread only
 
   std::mutex mutex_;
-  std::map<ThreadNumber, OpenMenu> open_;
   std::set<ThreadNumber> returned_;
 };
 

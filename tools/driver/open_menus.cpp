@@ -1,0 +1,88 @@
+#include "open_menus.hpp"
+
+#include <thread>
+#include <utility>
+
+namespace kw::driver {
+
+menu::MenuInspector OpenMenus::Inspector() {
+  return [this](tree::ProcedureData* data, WindowManager* manager) {
+    std::lock_guard lock(mutex_);
+    const ThreadNumber thread = threads::Current();
+    if (data != nullptr) {
+      running_[thread] = {data, manager};
+    } else {
+      running_.erase(thread);
+      ends_[thread] = {GlobalRequest(), GlobalResponse()};
+    }
+  };
+}
+
+bool OpenMenus::Running(ThreadNumber thread) const {
+  std::lock_guard lock(mutex_);
+  return running_.count(thread) != 0;
+}
+
+std::optional<MenuEnd> OpenMenus::End(ThreadNumber thread) const {
+  std::lock_guard lock(mutex_);
+  const auto it = ends_.find(thread);
+  if (it == ends_.end()) return std::nullopt;
+  return it->second;
+}
+
+ReadResult OpenMenus::Read(ThreadNumber thread,
+                           const std::function<void(tree::ProcedureData&, WindowManager&)>& read,
+                           std::chrono::milliseconds timeout) {
+  bool found = false;
+  const bool ran = threads::RunOn(
+      thread,
+      [&] {
+        Menu menu;
+        {
+          std::lock_guard lock(mutex_);
+          const auto it = running_.find(thread);
+          if (it == running_.end()) return;
+          menu = it->second;
+        }
+        found = true;
+        read(*menu.data, *menu.manager);
+      },
+      timeout);
+  if (!threads::Exists(thread) && !ran) return ReadResult::NoMenu;
+  if (!ran) return ReadResult::TimedOut;
+  return found ? ReadResult::Done : ReadResult::NoMenu;
+}
+
+ThreadNumber StartMenu(std::uint8_t request, std::function<void()> afterReturn) {
+  return threads::Start(
+      [request, afterReturn = std::move(afterReturn)](const std::optional<std::string>&) {
+        GlobalRequest() = request;
+        KWOMD::TREEAPP();
+        if (afterReturn) afterReturn();
+      },
+      kMenuStack);
+}
+
+bool CloseMenu(ThreadNumber thread, std::chrono::milliseconds timeout) {
+  threads::Post(thread, UserEvent(UserAction::Close, 0));
+  return threads::WaitEnded(thread, timeout);
+}
+
+bool WaitForStartedThreads(std::chrono::milliseconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (threads::RunningCount() != 0) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+void TakeQueued(const std::function<void(const Event&)>& onNotify) {
+  auto& queue = threads::Queue();
+  while (auto event = queue.TryTake()) {
+    if (onNotify && event->code == EventCode::Notify) onNotify(*event);
+    queue.Done();
+  }
+}
+
+}  // namespace kw::driver
