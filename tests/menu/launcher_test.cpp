@@ -257,7 +257,11 @@ TEST_P(HideAndNotify, AfterAStart) {
 INSTANTIATE_TEST_SUITE_P(BySetting, HideAndNotify,
                          ::testing::Values(HideCase{"1", false, true}, HideCase{"1abc", false, true},
                                            HideCase{"1", true, false}, HideCase{"0", false, false},
-                                           HideCase{"", false, false}, HideCase{" 1", false, false}));
+                                           HideCase{"", false, false}, HideCase{" 1", false, false}),
+                         [](const auto& info) {
+                           const auto& c = info.param;
+                           return "Oculta" + CaseWord(c.ocultaArbol) + (c.startFails ? "StartFails" : "");
+                         });
 
 TEST_F(Launcher, HelpNodes) {
   QOR::OCULTAARBOL.Set("1");  // help never hides the menu
@@ -334,7 +338,10 @@ INSTANTIATE_TEST_SUITE_P(ByName, NamesCompared,
                                            NameCase{"KWOC1:BRWMVI", "inventarios", nullptr, false},
                                            NameCase{"KWOC1:BRWMVI", "Otro", nullptr, false},
                                            NameCase{"yog:brwthy", "Ayuda", "YOG:BRWTHY", false},
-                                           NameCase{"KWOC1:BRWMVI", "Ayuda", nullptr, false}));
+                                           NameCase{"KWOC1:BRWMVI", "Ayuda", nullptr, false}),
+                         [](const auto& info) {
+                           return CaseWord(info.param.procedure) + "_In" + CaseWord(info.param.modulo);
+                         });
 
 }  // namespace
 }  // namespace kw::testing

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "menu/tree_app.hpp"
 #include "runtime/latin1.hpp"
 #include "runtime/window.hpp"
@@ -10,6 +12,22 @@
 namespace kw::testing {
 
 std::string L1(std::string_view utf8) { return Latin1FromUtf8(utf8); }
+
+std::string CaseWord(std::string_view text) {
+  if (text.empty()) return "Empty";
+  if (text.find_first_not_of(' ') == std::string_view::npos) return "Blanks";
+  std::string out;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    const bool plain = u < 0x80 && std::isalnum(u);
+    if (plain) {
+      out += c;
+    } else if (out.empty() || out.back() != '_') {
+      out += '_';
+    }
+  }
+  return out;
+}
 
 std::string TextArg(const usercontext::Call& call, std::size_t i) {
   if (i >= call.args.size()) return {};

@@ -1,10 +1,11 @@
-// A headless user of the menu, on the shared driver (tools/driver): opens KWOMD:TREEAPP on
-// a run-time thread with recording stand-ins for the sibling modules, acts on the window by field number as a user would
-// (each action is an event posted to the menu's thread, then the driver waits until the
-// thread is idle again), and records what the user, the host and the siblings would see:
-// properties set, rows selected, events posted, keys pressed, message boxes with the
-// answers given, notifications, programs run and what the window manager's operations
-// returned. Reads of the menu's own data run on the menu's thread.
+// A headless user of the menu, on the shared driver (tools/driver): opens KWOMD:TREEAPP
+// on a run-time thread with recording stand-ins for the sibling modules, acts on the
+// window by field number as a user would (each action is an event posted to the menu's
+// thread, then the driver waits until the thread is idle again), and records what the
+// user, the host and the siblings would see: properties set, rows selected, events
+// posted, keys pressed, message boxes with the answers given, notifications, programs
+// run and what the window manager's operations returned. Reads of the menu's own data
+// run on the menu's thread.
 // Used by one test thread; the records are filled from whichever thread does the work.
 #pragma once
 
@@ -163,6 +164,10 @@ class MenuDriver {
   mutable std::mutex mutex_;
   std::vector<std::string> programs_;
 };
+
+// A text as part of a test case's name: letters and digits stay, every other run of
+// characters becomes one "_"; "Empty" for the empty text, "Blanks" for one of blanks only.
+std::string CaseWord(std::string_view text);
 
 // The text argument `i` of a recorded call, trailing blanks cut; "" when it is no text.
 std::string TextArg(const usercontext::Call& call, std::size_t i);

@@ -179,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"FÍSICO", false, "Inventario Físico", nullptr},
                       FindCase{"inventario físico", true, "Inventario Físico", nullptr},
                       FindCase{"", true, nullptr, ""},
-                      FindCase{"   ", true, nullptr, ""}));
+                      FindCase{"   ", true, nullptr, ""}),
+    [](const auto& info) { return CaseWord(info.param.typed) + (info.param.exact ? "_Exact" : ""); });
 
 TEST_F(Navigation, BlankContainedFindDoesNothing) {
   menu.SelectRow(+MenuField::List1, 3);

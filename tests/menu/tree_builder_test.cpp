@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"0", "1X", {"YOG:GENAYUDA"}, 87, 74},
                       CountCase{"0", "2", {"AYUDASDELSISTEMA", "YOG:BRWTHY"}, 88, 75},
                       CountCase{"0", " 1", {"AYUDASDELSISTEMA", "YOG:BRWTHY"}, 88, 75},
-                      CountCase{"1", "1", {"YOG:BRWTHY"}, 90, 78}));
+                      CountCase{"1", "1", {"YOG:BRWTHY"}, 90, 78}),
+    [](const auto& info) { return "Switch" + CaseWord(info.param.vsv) + "Rights" + CaseWord(info.param.spr); });
 
 TEST_F(MenuTest, SwitchIsReadOnceWithItsArguments) {
   menu.Open();

@@ -1,0 +1,16 @@
+# Fails when a test name of the build holds a byte dump ("16-byte object <...>") or a
+# parameter comment ("# GetParam() = ..."), or a case is known only by its number.
+execute_process(COMMAND ${CTEST} -N WORKING_DIRECTORY ${BUILD} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ctest -N failed in ${BUILD}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(bad "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "Test +#[0-9]+: " AND line MATCHES "(-byte object|GetParam\\(\\)|/[0-9]+$)")
+    string(APPEND bad "${line}\n")
+  endif()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "test names that are not readable:\n${bad}")
+endif()
