@@ -1,4 +1,5 @@
-// The external program, run for real: a stand-in Tavirox on a temporary PATH records the
+// The external program, run for real: a stand-in Tavirox in a temporary folder that is
+// the whole of PATH (so an installed Tavirox cannot answer in its place) records the
 // arguments it receives. Whatever shell characters the user's context holds, the program
 // gets the line's text after its name as one argument, unchanged, and nothing else
 // runs; a missing or unusable program leaves the menu working, silently.
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,20 +31,21 @@ using namespace std::chrono_literals;
 using tree::MenuField;
 
 // Writes its arguments one per file, then their count, last, so that a reader that sees
-// the count sees every argument whole.
+// the count sees every argument whole. PATH holds only its own folder: the shell's own
+// words and absolute names only.
 constexpr std::string_view kRecorder = R"(#!/bin/sh
-dir=$(dirname "$0")
+dir=${0%/*}
 n=0
 for a in "$@"; do
   n=$((n + 1))
   printf '%s' "$a" > "$dir/arg.$n"
 done
-echo "$n" > "$dir/count.tmp" && mv "$dir/count.tmp" "$dir/count"
+echo "$n" > "$dir/count.tmp" && /bin/mv "$dir/count.tmp" "$dir/count"
 )";
 
 // The program that a shell would run if it read the line: it leaves a mark.
 constexpr std::string_view kCanary = R"(#!/bin/sh
-touch "$(dirname "$0")/canary-ran"
+: > "${0%/*}/canary-ran"
 )";
 
 std::string ReadFile(const fs::path& path) {
@@ -68,11 +71,15 @@ class ExternalProgramTest : public MenuTest {
     fs::create_directories(dir_);
     WriteProgram(dir_ / "p", kCanary, fs::perms::owner_all);
     const char* path = std::getenv("PATH");
-    oldPath_ = path ? path : "/usr/bin:/bin";
-    setenv("PATH", (dir_.string() + ":" + oldPath_).c_str(), 1);
+    oldPath_ = path ? std::optional<std::string>(path) : std::nullopt;
+    setenv("PATH", dir_.c_str(), 1);
   }
   void TearDown() override {
-    setenv("PATH", oldPath_.c_str(), 1);
+    if (oldPath_) {
+      setenv("PATH", oldPath_->c_str(), 1);
+    } else {
+      unsetenv("PATH");
+    }
     fs::remove_all(dir_);
     MenuTest::TearDown();
   }
@@ -120,7 +127,7 @@ class ExternalProgramTest : public MenuTest {
   }
 
   fs::path dir_;
-  std::string oldPath_;
+  std::optional<std::string> oldPath_;
 };
 
 struct ShellCase {

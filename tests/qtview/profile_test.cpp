@@ -26,11 +26,27 @@ constexpr const char* kGood = R"({
   "external_program": "bin/Tavirox"
 })";
 
-std::filesystem::path TempDir() {
-  auto dir = std::filesystem::temp_directory_path() / ("kwomd-profile-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+// A folder of the test's own, removed with all it holds when the test ends.
+class TempDir {
+ public:
+  TempDir()
+      : path_(std::filesystem::temp_directory_path() /
+              ("kwomd-profile-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  operator const std::filesystem::path&() const { return path_; }
+  std::filesystem::path operator/(const char* name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 }  // namespace
 
@@ -112,12 +128,13 @@ TEST(Profile, LoadReportsUnreadableFiles) {
   std::string error;
   EXPECT_FALSE(LoadProfile("/nonexistent/perfil.json", error));
   EXPECT_EQ(error.rfind("/nonexistent/perfil.json: cannot be read", 0), 0u) << error;
-  EXPECT_FALSE(LoadProfile(TempDir(), error));
+  const TempDir dir;
+  EXPECT_FALSE(LoadProfile(dir, error));
   EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
 }
 
 TEST(Profile, FailedSaveLeavesTheOldFileWhole) {
-  const auto dir = TempDir();
+  const TempDir dir;
   const auto file = dir / "perfil.json";
   { std::ofstream(file) << kGood; }
   std::string error;
@@ -187,7 +204,7 @@ class FakeDesk final : public Desk {
 // The security definition saves the new codes into the profile and answers LEERSCC from
 // them from then on; when the save fails, the old codes stay, on disk and in memory.
 TEST(DemoSiblings, SecurityDefinitionIsSavedAndAnsweredFrom) {
-  const auto dir = TempDir();
+  const TempDir dir;
   const auto file = dir / "perfil.json";
   { std::ofstream(file) << kGood; }
   std::string error;

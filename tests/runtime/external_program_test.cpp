@@ -44,8 +44,9 @@ TEST(CommandArguments, SplitsAtTheFirstBlankAndKeepsTheRestUnchanged) {
   for (const auto& c : cases) EXPECT_EQ(CommandArguments(c.line), c.args) << c.line;
 }
 
-// A directory on PATH holding a program that writes down how many arguments it got and
-// its first argument, byte for byte, into the file named by $KWOMD_TEST_RECORD.
+// A directory that is the whole of PATH, holding a program that writes down how many
+// arguments it got and its first argument, byte for byte, into the file named by
+// $KWOMD_TEST_RECORD. Nothing installed on the machine can answer in its place.
 class SpawnProgramTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -56,13 +57,22 @@ class SpawnProgramTest : public ::testing::Test {
       std::ofstream out(script);
       out << "#!/bin/sh\n"
              "{ printf '%s\\n' \"$#\"; printf '%s' \"$1\"; } > \"$KWOMD_TEST_RECORD.part\"\n"
-             "mv \"$KWOMD_TEST_RECORD.part\" \"$KWOMD_TEST_RECORD\"\n";
+             "/bin/mv \"$KWOMD_TEST_RECORD.part\" \"$KWOMD_TEST_RECORD\"\n";
     }
     fs::permissions(script, fs::perms::owner_all);
     const char* path = std::getenv("PATH");
-    ::setenv("PATH", (dir_->string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+    oldPath_ = path ? new std::string(path) : nullptr;
+    ::setenv("PATH", dir_->c_str(), 1);
   }
   static void TearDownTestSuite() {
+    if (oldPath_ != nullptr) {
+      ::setenv("PATH", oldPath_->c_str(), 1);
+    } else {
+      ::unsetenv("PATH");
+    }
+    delete oldPath_;
+    oldPath_ = nullptr;
+    ::unsetenv("KWOMD_TEST_RECORD");
     std::error_code ignored;
     fs::remove_all(*dir_, ignored);
     delete dir_;
@@ -84,9 +94,11 @@ class SpawnProgramTest : public ::testing::Test {
   }
 
   static fs::path* dir_;
+  static std::string* oldPath_;
 };
 
 fs::path* SpawnProgramTest::dir_ = nullptr;
+std::string* SpawnProgramTest::oldPath_ = nullptr;
 
 TEST_F(SpawnProgramTest, TheRestOfTheLineArrivesAsOneArgumentByteForByte) {
   const std::string rests[] = {
