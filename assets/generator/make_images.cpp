@@ -9,7 +9,9 @@
 // on half-pixel positions and sample points on 1/32-pixel positions, so every
 // inside/outside test below is exact in double precision: the output is the
 // same byte for byte on every platform, which lets --check also report
-// committed files that have gone stale.
+// committed files that have gone stale.  The previews' CRCs and zlib streams come
+// from zlib; the one-image icon and cursor files are written here, since no library
+// at hand writes a cursor with its hot spot.
 
 #include <algorithm>
 #include <array>
@@ -24,6 +26,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -352,51 +356,20 @@ std::string decodeIcon(const Bytes& in, DecodedIcon& out)
 
 // ---------------------------------------------------------------- PNG
 
-std::uint32_t crc32(const std::uint8_t* data, std::size_t n, std::uint32_t crc = 0)
+std::uint32_t crc(const std::uint8_t* data, std::size_t n)
 {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (std::size_t i = 0; i < n; ++i)
-        crc = table[(crc ^ data[i]) & 0xff] ^ (crc >> 8);
-    return ~crc;
+    return static_cast<std::uint32_t>(::crc32_z(::crc32_z(0, nullptr, 0), data, n));
 }
 
-std::uint32_t adler32(const Bytes& data)
+// zlib stream of the data.  Level 0 keeps the pixels in stored deflate blocks, so the
+// previews stay byte for byte what they have always been.
+Bytes zlibStream(const Bytes& data)
 {
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : data) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    return (b << 16) | a;
-}
-
-// zlib stream made of uncompressed ("stored") deflate blocks.
-Bytes zlibStored(const Bytes& data)
-{
-    Bytes out{0x78, 0x01};
-    constexpr std::size_t kMaxBlock = 65535;
-    std::size_t pos = 0;
-    do {
-        const std::size_t n = std::min(kMaxBlock, data.size() - pos);
-        const bool last = pos + n == data.size();
-        put8(out, last ? 1 : 0);
-        putLe16(out, static_cast<unsigned>(n));
-        putLe16(out, static_cast<unsigned>(~n & 0xffff));
-        out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(pos),
-                   data.begin() + static_cast<std::ptrdiff_t>(pos + n));
-        pos += n;
-    } while (pos < data.size());
-    putBe32(out, adler32(data));
+    uLongf size = ::compressBound(static_cast<uLong>(data.size()));
+    Bytes out(size);
+    if (::compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), 0) != Z_OK)
+        return {};
+    out.resize(size);
     return out;
 }
 
@@ -406,7 +379,7 @@ void pngChunk(Bytes& out, const char (&type)[5], const Bytes& body)
     const std::size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), body.begin(), body.end());
-    putBe32(out, crc32(out.data() + start, out.size() - start));
+    putBe32(out, crc(out.data() + start, out.size() - start));
 }
 
 constexpr std::array<std::uint8_t, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -430,13 +403,13 @@ Bytes encodePng(int w, int h, const std::vector<std::array<std::uint8_t, 3>>& rg
             raw.insert(raw.end(), rgb[static_cast<std::size_t>(y * w + x)].begin(),
                        rgb[static_cast<std::size_t>(y * w + x)].end());
     }
-    pngChunk(out, "IDAT", zlibStored(raw));
+    pngChunk(out, "IDAT", zlibStream(raw));
     pngChunk(out, "IEND", {});
     return out;
 }
 
-// Checks chunk CRCs, the stored-block framing and the Adler-32 of a PNG made
-// by encodePng, and returns its dimensions.
+// Checks the chunk CRCs and the zlib stream (framing and Adler-32) of a PNG made by
+// encodePng, and returns its dimensions.
 std::string verifyPng(const Bytes& in, unsigned& w, unsigned& h)
 {
     if (in.size() < 8 || !std::equal(kPngSignature.begin(), kPngSignature.end(), in.begin()))
@@ -451,7 +424,7 @@ std::string verifyPng(const Bytes& in, unsigned& w, unsigned& h)
             return "truncated chunk";
         const std::string type(in.begin() + static_cast<std::ptrdiff_t>(at + 4),
                                in.begin() + static_cast<std::ptrdiff_t>(at + 8));
-        if (crc32(in.data() + at + 4, len + 4) != be32(in, at + 8 + len))
+        if (crc(in.data() + at + 4, len + 4) != be32(in, at + 8 + len))
             return "bad CRC in " + type;
         if (type == "IHDR") {
             w = be32(in, at + 8);
@@ -466,24 +439,13 @@ std::string verifyPng(const Bytes& in, unsigned& w, unsigned& h)
     if (!sawEnd)
         return "missing IEND";
 
-    if (idat.size() < 6 || ((idat[0] << 8) | idat[1]) % 31 != 0)
-        return "bad zlib header";
-    Bytes raw;
-    std::size_t at = 2;
-    for (bool last = false; !last;) {
-        if (at + 5 > idat.size() || (idat[at] & 0x06) != 0)
-            return "expected a stored deflate block";
-        last = idat[at] & 1;
-        const unsigned n = le16(idat, at + 1);
-        if ((n ^ le16(idat, at + 3)) != 0xffff || at + 5 + n > idat.size())
-            return "bad stored block length";
-        raw.insert(raw.end(), idat.begin() + static_cast<std::ptrdiff_t>(at + 5),
-                   idat.begin() + static_cast<std::ptrdiff_t>(at + 5 + n));
-        at += 5 + n;
-    }
-    if (at + 4 != idat.size() || be32(idat, at) != adler32(raw))
-        return "bad Adler-32";
-    if (raw.size() != static_cast<std::size_t>(h) * (1 + 3 * w))
+    // One byte more than the pixels need, so that a stream holding too much shows.
+    const std::size_t expected = static_cast<std::size_t>(h) * (1 + 3 * w);
+    Bytes raw(expected + 1);
+    uLongf size = static_cast<uLongf>(raw.size());
+    if (::uncompress(raw.data(), &size, idat.data(), static_cast<uLong>(idat.size())) != Z_OK)
+        return "bad zlib stream";
+    if (size != expected)
         return "pixel data size does not match IHDR";
     return "";
 }
