@@ -4,7 +4,7 @@
 set -euo pipefail
 purpose="${1:-test}"
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev nlohmann-json3-dev
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev
           qt6-base-dev zlib1g-dev fonts-liberation fonts-liberation2 xvfb xdotool clang libclang-rt-14-dev)
 case "${purpose}" in
   bench) packages+=(libbenchmark-dev) ;;

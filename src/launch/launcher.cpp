@@ -47,15 +47,16 @@ LaunchPlan PlanInventoryLaunch(const tree::NodeRecord& node) {
     plan.step = LaunchStep::SelectWarehouse;
     return plan;
   }
+  const LaunchStep step = plan.entry != nullptr ? StepOf(plan.entry->action) : LaunchStep::Nothing;
+  if (step == LaunchStep::StartFiltered) plan.filter = FilterFor(node);
   const auto bodega = GLO::BODEGA.Get();
   if (bodega.IsBlank()) {
     plan.step = LaunchStep::AskForWarehouse;
+    plan.afterWarehouse = step;
     return plan;
   }
   plan.title = std::string(kTitlePrefix) + std::string(bodega.Clipped());
-  if (plan.entry == nullptr) return plan;
-  plan.step = StepOf(plan.entry->action);
-  if (plan.step == LaunchStep::StartFiltered) plan.filter = FilterFor(node);
+  plan.step = step;
   return plan;
 }
 

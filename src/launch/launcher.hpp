@@ -33,7 +33,8 @@ struct LaunchPlan {
   bool inventory = false;              // the inventory launcher takes the node
   const LaunchEntry* entry = nullptr;  // the row whose name is equal, also when a warehouse is missing
   std::string title;                   // the title set before the row acts; empty when none is set
-  std::string filter;                  // for StartFiltered (Latin-1)
+  std::string filter;                  // for a row that filters (Latin-1)
+  LaunchStep afterWarehouse = LaunchStep::Nothing;  // with AskForWarehouse: what a warehouse would let happen
 };
 
 // What accepting `node` would do now.

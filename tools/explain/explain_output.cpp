@@ -1,0 +1,238 @@
+#include "explain_output.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "runtime/latin1.hpp"
+
+namespace kw::explain {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string U(std::string_view latin1) { return Utf8FromLatin1(latin1); }
+
+Json Texts(const std::vector<std::string>& lines) {
+  Json out = Json::array();
+  for (const auto& line : lines) out.push_back(U(line));
+  return out;
+}
+
+std::vector<const NodeExplanation*> Selected(const Explanation& e, std::optional<std::string_view> node) {
+  if (node) return NodesWithText(e, *node);
+  std::vector<const NodeExplanation*> all;
+  for (const auto& n : e.nodes) all.push_back(&n);
+  return all;
+}
+
+std::string NodeHeading(const NodeExplanation& node) {
+  return std::to_string(node.entry) + " " + node.subtree + " [" + std::to_string(node.level) + "] " + U(node.text);
+}
+
+std::string NodeShown(const NodeExplanation& node) {
+  return (node.shown ? "mostrado en la fila " + std::to_string(node.row) : U(Latin1FromUtf8("no mostrado"))) + ": " +
+         U(node.reasonWords);
+}
+
+std::string ControlLine(const ControlExplanation& control) {
+  return U(StateWords(control.state)) + ": " + U(control.reasonWords);
+}
+
+std::string ControlHeading(const ControlExplanation& control) {
+  return control.name + " (campo " + std::to_string(control.field) + ")";
+}
+
+}  // namespace
+
+Json MenuJson(const Explanation& e) {
+  Json j;
+  j["kind"] = "menu";
+  j["opens"] = e.opens;
+  j["menu_right"] = e.menuRight;
+  j["request"] = e.request;
+  j["view_only"] = e.viewOnly;
+  j["rights_sum"] = e.rightsSum;
+  j["warehouse"] = U(e.warehouse);
+  j["selector_at_opening"] = e.selectorAtOpening;
+  j["switch"] = U(e.switchText);
+  j["enable_mur"] = e.enableMur;
+  j["rights_mode"] = U(e.rightsMode);
+  j["control_rights_mode"] = U(e.controlRightsMode);
+  j["text"] = Texts(e.menuWords);
+  return j;
+}
+
+Json NodeJson(const NodeExplanation& node) {
+  Json j;
+  j["kind"] = "node";
+  j["entry"] = node.entry;
+  j["subtree"] = node.subtree;
+  j["level"] = node.level;
+  j["text"] = U(node.text);
+  j["procedure"] = U(node.procedure);
+  j["shown"] = node.shown;
+  j["row"] = node.shown ? Json(node.row) : Json(nullptr);
+  j["reason"] = ReasonName(node.reason);
+  if (node.reason == NodeReason::RightGranted || node.reason == NodeReason::RightRefused) {
+    j["rights_answer"] = node.rightsAnswer;
+  }
+  j["reason_text"] = U(node.reasonWords);
+  if (node.shown) {
+    Json action;
+    action["step"] = StepName(node.step);
+    if (!node.title.empty()) action["title"] = U(node.title);
+    if (!node.target.empty()) {
+      action["target"] = U(node.target);
+      action["stack"] = launch::kStackSize;
+    }
+    if (node.step == launch::LaunchStep::AskForWarehouse) action["after_warehouse"] = StepName(node.afterWarehouse);
+    if (node.step == launch::LaunchStep::StartFiltered || node.afterWarehouse == launch::LaunchStep::StartFiltered) {
+      action["filter"] = U(node.filter);
+    }
+    if (node.step == launch::LaunchStep::StartHelp) action["argument"] = U(launch::kHelpCaller);
+    if (node.step == launch::LaunchStep::ExternalProgram) action["command_line"] = U(node.commandLine);
+    j["action"] = action;
+    j["action_text"] = U(node.actionWords);
+  }
+  return j;
+}
+
+Json ControlJson(const ControlExplanation& control) {
+  Json j;
+  j["kind"] = "control";
+  j["name"] = control.name;
+  j["field"] = control.field;
+  j["state"] = StateName(control.state);
+  j["asked"] = control.asked;
+  j["code"] = control.asked ? Json(U(control.code)) : Json(nullptr);
+  j["reason_text"] = U(control.reasonWords);
+  return j;
+}
+
+void WriteText(std::ostream& out, const Explanation& e, std::optional<std::string_view> node) {
+  out << U(Latin1FromUtf8("Menú")) << '\n';
+  for (const auto& line : e.menuWords) out << "  " << U(line) << '\n';
+  if (!e.opens) return;
+
+  const auto nodes = Selected(e, node);
+  const auto shown = std::count_if(e.nodes.begin(), e.nodes.end(), [](const auto& n) { return n.shown; });
+  if (node) {
+    out << "Nodos con el texto \"" << U(*node) << "\": " << nodes.size() << '\n';
+  } else {
+    out << "Nodos: " << e.nodes.size() << " entradas del " << U(Latin1FromUtf8("catálogo")) << ", " << shown
+        << " mostradas\n";
+  }
+  for (const auto* n : nodes) {
+    out << "  " << NodeHeading(*n) << '\n';
+    out << "      " << NodeShown(*n) << '\n';
+    if (n->shown) out << "      al aceptarlo: " << U(n->actionWords) << '\n';
+  }
+  if (node) return;
+
+  out << "Controles\n";
+  for (const auto& control : e.controls) out << "  " << ControlHeading(control) << ": " << ControlLine(control) << '\n';
+}
+
+void WriteJson(std::ostream& out, const Explanation& e, std::optional<std::string_view> node) {
+  out << MenuJson(e).dump() << '\n';
+  if (!e.opens) return;
+  for (const auto* n : Selected(e, node)) out << NodeJson(*n).dump() << '\n';
+  if (node) return;
+  for (const auto& control : e.controls) out << ControlJson(control).dump() << '\n';
+}
+
+bool WriteComparison(std::ostream& out, const Explanation& a, std::string_view nameA, const Explanation& b,
+                     std::string_view nameB, bool json) {
+  bool differs = false;
+  if (!json) out << "A: " << U(nameA) << "\nB: " << U(nameB) << '\n';
+
+  std::vector<std::string> onlyA;
+  std::vector<std::string> onlyB;
+  for (const auto& line : a.menuWords) {
+    if (std::find(b.menuWords.begin(), b.menuWords.end(), line) == b.menuWords.end()) onlyA.push_back(line);
+  }
+  for (const auto& line : b.menuWords) {
+    if (std::find(a.menuWords.begin(), a.menuWords.end(), line) == a.menuWords.end()) onlyB.push_back(line);
+  }
+  if (!onlyA.empty() || !onlyB.empty()) {
+    differs = true;
+    if (json) {
+      Json j;
+      j["kind"] = "difference";
+      j["what"] = "menu";
+      j["a"] = MenuJson(a);
+      j["b"] = MenuJson(b);
+      out << j.dump() << '\n';
+    } else {
+      out << U(Latin1FromUtf8("Menú")) << '\n';
+      for (const auto& line : onlyA) out << "  A: " << U(line) << '\n';
+      for (const auto& line : onlyB) out << "  B: " << U(line) << '\n';
+    }
+  }
+
+  // A menu that does not open shows no node and no control: every one the other shows differs.
+  // What a node shown on both sides would do follows from the menu's lines (the warehouse).
+  const std::size_t nodes = std::max(a.nodes.size(), b.nodes.size());
+  for (std::size_t i = 0; i < nodes; ++i) {
+    const NodeExplanation* na = i < a.nodes.size() ? &a.nodes[i] : nullptr;
+    const NodeExplanation* nb = i < b.nodes.size() ? &b.nodes[i] : nullptr;
+    const bool shownA = na != nullptr && na->shown;
+    const bool shownB = nb != nullptr && nb->shown;
+    if (shownA == shownB) continue;
+    differs = true;
+    const auto& any = na != nullptr ? *na : *nb;
+    if (json) {
+      Json j;
+      j["kind"] = "difference";
+      j["what"] = "node";
+      j["entry"] = any.entry;
+      j["text"] = U(any.text);
+      j["a"] = na != nullptr ? NodeJson(*na) : Json(nullptr);
+      j["b"] = nb != nullptr ? NodeJson(*nb) : Json(nullptr);
+      out << j.dump() << '\n';
+      continue;
+    }
+    out << "Nodo " << NodeHeading(any) << '\n';
+    const auto side = [&](const char* name, const NodeExplanation* n) {
+      out << "  " << name << ": ";
+      if (n == nullptr) {
+        out << U(Latin1FromUtf8("no mostrado: el menú no se abre")) << '\n';
+        return;
+      }
+      out << NodeShown(*n) << '\n';
+      if (n->shown) out << "     al aceptarlo: " << U(n->actionWords) << '\n';
+    };
+    side("A", na);
+    side("B", nb);
+  }
+
+  const std::size_t controls = std::max(a.controls.size(), b.controls.size());
+  for (std::size_t i = 0; i < controls; ++i) {
+    const ControlExplanation* ca = i < a.controls.size() ? &a.controls[i] : nullptr;
+    const ControlExplanation* cb = i < b.controls.size() ? &b.controls[i] : nullptr;
+    if (ca != nullptr && cb != nullptr && ca->state == cb->state) continue;
+    differs = true;
+    const auto& any = ca != nullptr ? *ca : *cb;
+    if (json) {
+      Json j;
+      j["kind"] = "difference";
+      j["what"] = "control";
+      j["name"] = any.name;
+      j["a"] = ca != nullptr ? ControlJson(*ca) : Json(nullptr);
+      j["b"] = cb != nullptr ? ControlJson(*cb) : Json(nullptr);
+      out << j.dump() << '\n';
+      continue;
+    }
+    out << "Control " << ControlHeading(any) << '\n';
+    const auto side = [&](const char* name, const ControlExplanation* c) {
+      out << "  " << name << ": " << (c != nullptr ? ControlLine(*c) : U(Latin1FromUtf8("el menú no se abre"))) << '\n';
+    };
+    side("A", ca);
+    side("B", cb);
+  }
+  if (!differs && !json) out << "sin diferencias\n";
+  return differs;
+}
+
+}  // namespace kw::explain

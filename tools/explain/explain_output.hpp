@@ -1,0 +1,30 @@
+// Writing an explanation, or the difference between two, as text for a person or as JSON
+// Lines (docs/explain.md). Output is UTF-8, converted from the module's Latin-1.
+// Pure functions of their arguments: any thread.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "explanation.hpp"
+
+namespace kw::explain {
+
+// `node`: only the nodes with that text (Latin-1), as --node asks; the controls are left out.
+void WriteText(std::ostream& out, const Explanation& e, std::optional<std::string_view> node);
+void WriteJson(std::ostream& out, const Explanation& e, std::optional<std::string_view> node);
+
+// Only what differs: the menu's lines, the nodes one shows and the other does not, the
+// controls in different states, each with both sides' reasons. False when nothing differs.
+bool WriteComparison(std::ostream& out, const Explanation& a, std::string_view nameA, const Explanation& b,
+                     std::string_view nameB, bool json);
+
+// The JSON objects of the lines.
+nlohmann::ordered_json MenuJson(const Explanation& e);
+nlohmann::ordered_json NodeJson(const NodeExplanation& node);
+nlohmann::ordered_json ControlJson(const ControlExplanation& control);
+
+}  // namespace kw::explain

@@ -1,0 +1,97 @@
+#include "user_context.hpp"
+
+#include <fstream>
+#include <iterator>
+
+#include "profile.hpp"
+#include "scenario.hpp"
+#include "usercontext/global_names.hpp"
+#include "usercontext/siblings.hpp"
+
+namespace kw::explain {
+namespace {
+
+std::optional<UserContext> FromScenario(const std::string& text, const std::string& source, std::string& error) {
+  auto parsed = scenario::ParseScenario(text);
+  if (const auto* bad = std::get_if<scenario::ParseError>(&parsed)) {
+    error = source + ": " + bad->Message();
+    return std::nullopt;
+  }
+  const auto& s = std::get<scenario::Scenario>(parsed);
+  UserContext context;
+  context.source = source;
+  for (const auto& global : s.globals) {
+    if (global.key == scenario::GlobalKey::GlobalRequest) {
+      context.request = static_cast<std::uint8_t>(std::get<std::int64_t>(global.value));
+      continue;
+    }
+    for (const auto& info : scenario::Globals()) {
+      if (info.key == global.key) context.globals.emplace_back(std::string(info.name), global.value);
+    }
+  }
+  const auto& a = s.answers;
+  context.answers.verifyDefault = a.verifyDefault;
+  context.answers.verifyByProcedure = a.verifyByProcedure;
+  context.answers.spr = a.spr;
+  context.answers.scc = a.scc;
+  context.answers.vsv = a.vsv;
+  context.answers.startFails = a.startFails;
+  context.answers.warehouse = a.warehouse;
+  return context;
+}
+
+std::optional<UserContext> FromProfile(const std::string& text, const std::string& source, std::string& error) {
+  const auto profile = demo::ParseProfile(text, source, error);
+  if (!profile) return std::nullopt;
+  UserContext context;
+  context.source = source;
+  for (const auto& [name, value] : profile->texts) context.globals.emplace_back(name, value);
+  for (const auto& [name, value] : profile->bytes) context.globals.emplace_back(name, std::int64_t{value});
+  if (profile->qvaria317) context.globals.emplace_back(std::string(demo::kQvariaKey), std::int64_t{*profile->qvaria317});
+  context.answers.verifyDefault = profile->verifyDefault;
+  context.answers.verifyByProcedure = profile->verifyByProcedure;
+  context.answers.spr = profile->spr;
+  context.answers.scc = profile->scc;
+  context.answers.vsv = profile->vsv;
+  context.answers.startFails = profile->startFails;
+  return context;
+}
+
+}  // namespace
+
+std::optional<UserContext> LoadContext(const std::filesystem::path& path, ContextFile kind, std::string& error) {
+  const std::string source = path.string();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = source + ": cannot be read";
+    return std::nullopt;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return kind == ContextFile::Profile ? FromProfile(text, source, error) : FromScenario(text, source, error);
+}
+
+void ClearGlobals() {
+  for (const auto& global : usercontext::GlobalNames()) {
+    if (global.kind == usercontext::GlobalKind::Text) {
+      usercontext::SetGlobalText(global.name, "");
+    } else {
+      usercontext::SetGlobalNumber(global.name, 0);
+    }
+  }
+}
+
+AppliedContext::AppliedContext(const UserContext& context) : siblings_(context.answers) {
+  ClearGlobals();
+  for (const auto& [name, value] : context.globals) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      usercontext::SetGlobalText(name, *text);
+    } else {
+      usercontext::SetGlobalNumber(name, std::get<std::int64_t>(value));
+    }
+  }
+  usercontext::InstallSiblings(&siblings_);
+}
+
+AppliedContext::~AppliedContext() { usercontext::InstallSiblings(nullptr); }
+
+}  // namespace kw::explain

@@ -1,0 +1,49 @@
+// A user context as the explanation needs it: the shared globals to set, how the outside
+// modules answer and the request of the menu's call, read from a demo profile or from a
+// scenario file (its "globals" and "answers"; its steps are ignored) with their own readers.
+// Applying one writes the process-wide globals and installs a recording stand-in for
+// the siblings, so one thread should do it while no menu runs.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "usercontext/recording_siblings.hpp"
+
+namespace kw::explain {
+
+struct UserContext {
+  std::string source;  // the file it came from, as given
+  std::vector<std::pair<std::string, std::variant<std::string, std::int64_t>>> globals;  // texts in Latin-1
+  usercontext::StandInAnswers answers;
+  std::uint8_t request = 0;  // the menu thread's GlobalRequest
+};
+
+enum class ContextFile : std::uint8_t { Scenario, Profile };
+
+// Reads a context; on failure nothing, and `error` holds one line naming the file.
+std::optional<UserContext> LoadContext(const std::filesystem::path& path, ContextFile kind, std::string& error);
+
+// Every global blank or 0, then the context's; the stand-in answering as the context says
+// is installed behind usercontext::Outside() until the returned object goes.
+class AppliedContext {
+ public:
+  explicit AppliedContext(const UserContext& context);
+  ~AppliedContext();
+  AppliedContext(const AppliedContext&) = delete;
+  AppliedContext& operator=(const AppliedContext&) = delete;
+
+ private:
+  usercontext::RecordingSiblings siblings_;
+};
+
+// Every user-context global back to blank or 0.
+void ClearGlobals();
+
+}  // namespace kw::explain
