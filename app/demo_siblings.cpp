@@ -208,9 +208,7 @@ ThreadNumber DemoSiblings::Start(std::string_view name, std::size_t stackSize, s
           desk_.RunProcedure(exported, self, arg);
         }
         // A menu that hid itself for this procedure comes back, and the host hears of it.
-        Event back;
-        back.code = EventCode::ShowAgain;
-        threads::Post(caller, std::move(back));
+        threads::Post(caller, PostedEvent{EventCode::ShowAgain});
         threads::Notify(kProcedureEnded, 1, self);
         std::lock_guard done(mutex_);
         running_.erase(self);

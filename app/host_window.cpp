@@ -66,9 +66,7 @@ bool HostWindow::OpenMenu() {
 
 void HostWindow::ShowMenuAgain() {
   if (menuThread_ == 0) return;
-  Event event;
-  event.code = EventCode::ShowAgain;
-  threads::Post(menuThread_, std::move(event));
+  threads::Post(menuThread_, PostedEvent{EventCode::ShowAgain});
 }
 
 void HostWindow::Drain() {
@@ -79,30 +77,31 @@ void HostWindow::Drain() {
   }
 }
 
-void HostWindow::Take(const Event& event) {
-  if (event.call) {
-    event.call();
+void HostWindow::Take(Event& event) {
+  if (auto* call = std::get_if<ThreadCall>(&event)) {
+    call->run();
     return;
   }
-  if (event.code != EventCode::Notify) return;
-  switch (event.notifyCode) {
+  const auto* notification = std::get_if<Notification>(&event);
+  if (notification == nullptr) return;
+  switch (notification->code) {
     case 1:
       menuHidden_ = false;
-      statusBar()->showMessage(QStringLiteral("Menú abierto (hilo %1)").arg(event.notifyThread));
+      statusBar()->showMessage(QStringLiteral("Menú abierto (hilo %1)").arg(notification->from));
       emit MenuOpened();
       break;
     case 2:
       menuHidden_ = true;
       statusBar()->showMessage(
-          QStringLiteral("El menú se ocultó; procedimiento en el hilo %1").arg(event.notifyParam));
-      emit MenuHidden(event.notifyParam);
+          QStringLiteral("El menú se ocultó; procedimiento en el hilo %1").arg(notification->parameter));
+      emit MenuHidden(notification->parameter);
       break;
     case kProcedureEnded:
       statusBar()->showMessage(
-          QStringLiteral("Terminó el procedimiento del hilo %1; el menú vuelve").arg(event.notifyParam));
+          QStringLiteral("Terminó el procedimiento del hilo %1; el menú vuelve").arg(notification->parameter));
       break;
     case kMenuEnded:
-      if (event.notifyThread == menuThread_) {
+      if (notification->from == menuThread_) {
         menuThread_ = 0;
         statusBar()->showMessage(QStringLiteral("El menú se cerró"));
         emit MenuEnded();
@@ -131,9 +130,7 @@ void HostWindow::CloseMenu() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
   }
-  Event close;
-  close.action = UserAction::Close;
-  threads::Post(menu, std::move(close));
+  threads::Post(menu, UserAction{user::Close{}});
   while (!threads::WaitEnded(menu, std::chrono::milliseconds(20)) && std::chrono::steady_clock::now() < deadline) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
     for (QWidget* w : QApplication::topLevelWidgets()) {

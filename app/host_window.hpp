@@ -45,7 +45,7 @@ class HostWindow final : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void Take(const Event& event);
+  void Take(Event& event);
   void UpdateActions();
 
   ThreadNumber menuThread_ = 0;

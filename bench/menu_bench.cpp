@@ -37,7 +37,7 @@ class MenuThread {
           auto& queue = threads::Queue();
           while (!stop_) {
             Event event = queue.Wait();
-            if (event.call) event.call();
+            if (auto* call = std::get_if<ThreadCall>(&event)) call->run();
             queue.Done();
           }
         },
@@ -62,9 +62,7 @@ MenuThread& TheMenuThread() {
 void OpenAndClose(benchmark::State& state) {
   TheMenuThread().RunHere([&] {
     for (auto _ : state) {
-      Event close;
-      close.action = UserAction::Close;
-      threads::Queue().Post(std::move(close));
+      threads::Queue().Post(UserAction{user::Close{}});
       KWOMD::TREEAPP();
     }
   });

@@ -8,16 +8,16 @@
 
 namespace kw::qtview {
 
-TreeSync::TreeSync(TreeList* tree, TreeRowsModel* model, const int& applying, Post post)
-    : QObject(tree), tree_(tree), model_(model), applying_(applying), post_(std::move(post)) {
+TreeSync::TreeSync(TreeList* tree, TreeRowsModel* model, std::int32_t field, const int& applying, Post post)
+    : QObject(tree), tree_(tree), model_(model), field_(field), applying_(applying), post_(std::move(post)) {
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
     if (applying_ != 0) return;
     const int flat = model_->FlatOf(current);
     selected_ = flat + 1;
-    post_(UserAction::SelectRow, flat + 1, false);
+    post_(user::SelectRow{field_, flat + 1});
   });
   connect(tree_, &QTreeView::activated, this, [this](const QModelIndex&) {
-    if (applying_ == 0) post_(UserAction::Accept, 0, false);
+    if (applying_ == 0) post_(user::Accept{field_});
   });
   connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& i) { UserBranch(i, true); });
   connect(tree_, &QTreeView::collapsed, this, [this](const QModelIndex& i) { UserBranch(i, false); });
@@ -30,7 +30,7 @@ void TreeSync::UserBranch(const QModelIndex& index, bool open) {
   const int depth = std::abs(model_->Rows()[static_cast<std::size_t>(flat)].level);
   model_->SetLevel(flat, open ? depth : -depth);
   pendingOpen_[flat] = open;
-  post_(UserAction::OpenBranch, flat + 1, open);
+  post_(user::OpenBranch{field_, flat + 1, open});
 }
 
 void TreeSync::ApplyRows(std::vector<ListRow> rows) {
@@ -74,7 +74,7 @@ void TreeSync::OpenAncestors(int flat) {
       // Shown as the user's own opening of the branch, so the module's tree agrees.
       model_->SetLevel(p, -level);
       pendingOpen_[p] = true;
-      post_(UserAction::OpenBranch, p + 1, true);
+      post_(user::OpenBranch{field_, p + 1, true});
     }
     if (!tree_->isExpanded(at)) tree_->expand(at);
   }

@@ -1,7 +1,7 @@
 // Keeps a tree list and the window's list in step. The module's rows and selection are
 // shown without coming back as user events; what the user does in the list (selects a
-// row, opens or closes a branch, starts a row) is handed to `post` as the window's user
-// actions. Branches the view opened or closed that the window has not yet confirmed stay
+// row, opens or closes a branch, starts a row) is handed to `post` as the user's actions
+// on the list's field. Branches the view opened or closed that the window has not yet confirmed stay
 // as the user left them while rows sent meanwhile arrive. Rows are numbered from 1.
 // GUI thread.
 #pragma once
@@ -24,10 +24,10 @@ class TreeSync final : public QObject {
   Q_OBJECT
 
  public:
-  using Post = std::function<void(UserAction action, std::int32_t row, bool open)>;
+  using Post = std::function<void(UserAction action)>;
 
-  // `applying` is above 0 while the window's changes are being shown.
-  TreeSync(TreeList* tree, TreeRowsModel* model, const int& applying, Post post);
+  // `field` is the list's; `applying` is above 0 while the window's changes are being shown.
+  TreeSync(TreeList* tree, TreeRowsModel* model, std::int32_t field, const int& applying, Post post);
 
   void ApplyRows(std::vector<ListRow> rows);
   void ApplySelection(std::int32_t row);
@@ -40,6 +40,7 @@ class TreeSync final : public QObject {
 
   TreeList* tree_;
   TreeRowsModel* model_;
+  std::int32_t field_;
   const int& applying_;
   Post post_;
   std::int32_t selected_ = 0;

@@ -104,7 +104,7 @@ void WindowView::Build(const WindowState& state) {
     shortcut->setContext(Qt::WindowShortcut);
     const std::int32_t key = 1024 + 111 + n;  // VK_F1 is 112
     connect(shortcut, &QShortcut::activated, this, [this, key] {
-      PostAction(UserAction::PressKey, 0, 0, false, {}, key);
+      Post(user::PressKey{key});
     });
   }
 }
@@ -123,7 +123,7 @@ QWidget* WindowView::MakeControl(Control& control) {
       }
       button = push;
       button->setText(FromLatin1(l.text));
-      connect(button, &QAbstractButton::clicked, this, [this, field] { PostAction(UserAction::Accept, field); });
+      connect(button, &QAbstractButton::clicked, this, [this, field] { Post(user::Accept{field}); });
       control.button = button;
       return button;
     }
@@ -139,7 +139,7 @@ QWidget* WindowView::MakeControl(Control& control) {
       }
       combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
       connect(combo, &QComboBox::activated, this, [this, field](int index) {
-        if (applying_ == 0) PostAction(UserAction::ChooseRow, field, index + 1);
+        if (applying_ == 0) Post(user::ChooseRow{field, index + 1});
       });
       control.combo = combo;
       return combo;
@@ -165,7 +165,7 @@ QWidget* WindowView::MakeControl(Control& control) {
     case ControlKind::Check: {
       auto* check = new QCheckBox(FromLatin1(l.text), this);
       connect(check, &QCheckBox::clicked, this, [this, field](bool ticked) {
-        if (applying_ == 0) PostAction(UserAction::Tick, field, ticked ? 1 : 0);
+        if (applying_ == 0) Post(user::Tick{field, ticked});
       });
       control.check = check;
       return check;
@@ -174,12 +174,12 @@ QWidget* WindowView::MakeControl(Control& control) {
       auto* entry = new QLineEdit(this);
       if (l.maxLength > 0) entry->setMaxLength(l.maxLength);
       connect(entry, &QLineEdit::textEdited, this, [this, field](const QString& text) {
-        if (applying_ == 0) PostAction(UserAction::EditText, field, 0, false, ToLatin1(text));
+        if (applying_ == 0) Post(user::EditText{field, ToLatin1(text)});
       });
       connect(entry, &QLineEdit::returnPressed, this, [this, field, entry] {
         if (applying_ != 0) return;
-        PostAction(UserAction::EditText, field, 0, false, ToLatin1(entry->text()));
-        PostAction(UserAction::Accept, field, 0, false, ToLatin1(entry->text()));
+        Post(user::EditText{field, ToLatin1(entry->text())});
+        Post(user::Accept{field});
       });
       control.entry = entry;
       return entry;
@@ -208,9 +208,7 @@ QWidget* WindowView::MakeTree(Control& control) {
   tree->header()->setStretchLastSection(true);
   control.tree = tree;
   control.model = model;
-  control.sync = new TreeSync(tree, model, applying_, [this, field](UserAction action, std::int32_t row, bool open) {
-    PostAction(action, field, row, open);
-  });
+  control.sync = new TreeSync(tree, model, field, applying_, [this](UserAction action) { Post(std::move(action)); });
   return tree;
 }
 
@@ -346,14 +344,9 @@ void WindowView::closeEvent(QCloseEvent* event) {
   }
   // The owner decides: the window closes when its thread says so.
   event->ignore();
-  PostAction(UserAction::Close, 0);
+  Post(user::Close{});
 }
 
-void WindowView::Post(Event event) const { threads::Post(thread_, std::move(event)); }
-
-void WindowView::PostAction(UserAction action, std::int32_t field, std::int32_t row, bool open,
-                            std::string text, std::int32_t key) const {
-  Post(UserEvent(action, field, row, open, std::move(text), key));
-}
+void WindowView::Post(UserAction action) const { threads::Post(thread_, std::move(action)); }
 
 }  // namespace kw::qtview

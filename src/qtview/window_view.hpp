@@ -74,9 +74,8 @@ class WindowView final : public QWidget {
   QWidget* MakeControl(Control& control);
   QWidget* MakeTree(Control& control);
   void PlaceControl(Control& control, std::int32_t y, std::int32_t height);
-  void Post(Event event) const;
-  void PostAction(UserAction action, std::int32_t field, std::int32_t row = 0, bool open = false,
-                  std::string text = {}, std::int32_t key = 0) const;
+  // What the user did goes to the window's thread.
+  void Post(UserAction action) const;
   Control* Find(std::int32_t field);
 
   WindowLook look_;

@@ -36,7 +36,7 @@ class Probe {
   virtual void ManagerReturned(std::string_view /*operation*/, std::int32_t /*result*/) {}
   virtual void ProcedureNamed(const ErrorClass* /*handler*/, std::optional<std::string_view> /*name*/) {}
   // The window refused what the user did (see Window::Refuses); nothing else happened.
-  virtual void ActionRefused(const Event& /*action*/, Refusal /*why*/) {}
+  virtual void ActionRefused(const UserAction& /*action*/, Refusal /*why*/) {}
 };
 
 void SetProbe(Probe* probe);

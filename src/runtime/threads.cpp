@@ -237,12 +237,7 @@ bool Post(ThreadNumber thread, Event event) {
 
 bool Notify(std::int32_t code, ThreadNumber thread, std::int32_t parameter) {
   if (auto* probe = CurrentProbe()) probe->Notified(code, thread, parameter);
-  Event event;
-  event.code = EventCode::Notify;
-  event.notifyCode = code;
-  event.notifyThread = Current();
-  event.notifyParam = parameter;
-  return Post(thread, std::move(event));
+  return Post(thread, Notification{code, Current(), parameter});
 }
 
 bool RunOn(ThreadNumber thread, std::function<void()> call, std::chrono::milliseconds timeout) {
@@ -261,8 +256,7 @@ bool RunOn(ThreadNumber thread, std::function<void()> call, std::chrono::millise
   };
   auto pending = std::make_shared<Pending>();
   pending->call = std::move(call);
-  Event event;
-  event.call = [pending] {
+  ThreadCall event{[pending] {
     {
       std::lock_guard lock(pending->mutex);
       if (pending->state != Pending::State::Waiting) return;
@@ -274,7 +268,7 @@ bool RunOn(ThreadNumber thread, std::function<void()> call, std::chrono::millise
       pending->state = Pending::State::Done;
     }
     pending->changed.notify_all();
-  };
+  }};
   if (!Post(thread, std::move(event))) return false;
   std::unique_lock lock(pending->mutex);
   if (!pending->changed.wait_for(lock, timeout, [&] { return pending->state != Pending::State::Waiting; })) {

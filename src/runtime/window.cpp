@@ -117,18 +117,12 @@ void Window::AddAlert(std::int32_t key) {
 
 void Window::Post(EventCode code, std::int32_t field) {
   if (auto* probe = CurrentProbe()) probe->EventPosted(code, field);
-  Event event;
-  event.code = code;
-  event.field = field;
-  threads::Post(thread_, std::move(event));
+  threads::Post(thread_, PostedEvent{code, field});
 }
 
 void Window::PressKey(std::int32_t key) {
   if (auto* probe = CurrentProbe()) probe->KeyPressed(key);
-  Event event;
-  event.action = UserAction::PressKey;
-  event.key = key;
-  threads::Post(thread_, std::move(event));
+  threads::Post(thread_, UserAction{user::PressKey{key}});
 }
 
 void Window::Display() {
@@ -187,87 +181,75 @@ bool Window::Flagged(const ControlDesc& control, PropertyCode code) const {
   return false;
 }
 
-std::optional<Refusal> Window::Refuses(const Event& action) const {
-  switch (action.action) {
-    case UserAction::None:
-    case UserAction::PressKey:
-    case UserAction::Close:
-      return std::nullopt;  // the window's own, not a control's
-    default:
-      break;
+std::optional<Refusal> Window::Refuses(const UserAction& action) const {
+  if (std::holds_alternative<user::PressKey>(action) || std::holds_alternative<user::Close>(action)) {
+    return std::nullopt;  // the window's own, not a control's
   }
-  const auto* control = Control(action.field);
+  const std::int32_t field = FieldOf(action);
+  const auto* control = Control(field);
   if (control == nullptr) return Refusal::NoControl;
   if (Flagged(*control, PropertyCode::Hide)) return Refusal::Hidden;
   if (Flagged(*control, PropertyCode::Disable)) return Refusal::Disabled;
-  switch (action.action) {
-    case UserAction::SelectRow:
-    case UserAction::ChooseRow:
-    case UserAction::OpenBranch: {
-      const auto* list = ListOf(action.field);
-      if (list == nullptr || action.row < 1 || action.row > list->Count()) return Refusal::NoRow;
-      break;
-    }
-    default:
-      break;
-  }
+  const auto holds = [&](std::int32_t row) {
+    const auto* list = ListOf(field);
+    return list != nullptr && row >= 1 && row <= list->Count();
+  };
+  if (const auto* a = std::get_if<user::SelectRow>(&action); a && !holds(a->row)) return Refusal::NoRow;
+  if (const auto* a = std::get_if<user::ChooseRow>(&action); a && !holds(a->row)) return Refusal::NoRow;
+  if (const auto* a = std::get_if<user::OpenBranch>(&action); a && !holds(a->row)) return Refusal::NoRow;
   return std::nullopt;
 }
 
-std::optional<Event> Window::Take(Event event) {
-  if (const auto refusal = Refuses(event)) {
-    if (auto* probe = CurrentProbe()) probe->ActionRefused(event, *refusal);
+std::optional<WindowEvent> Window::Take(const UserAction& action) {
+  if (const auto refusal = Refuses(action)) {
+    if (auto* probe = CurrentProbe()) probe->ActionRefused(action, *refusal);
     return std::nullopt;
   }
-  const auto* control = Control(event.field);
-  switch (event.action) {
-    case UserAction::None:
-      break;
-    case UserAction::SelectRow:
-      controls_[event.field].selected = event.row;
-      event.code = EventCode::NewSelection;
-      break;
-    case UserAction::ChooseRow:
-      controls_[event.field].selected = event.row;
-      event.code = EventCode::Accepted;
-      break;
-    case UserAction::Accept:
-      event.code = EventCode::Accepted;
-      break;
-    case UserAction::EditText: {
-      std::string text = event.text;
-      if (control && control->maxLength > 0 && text.size() > static_cast<std::size_t>(control->maxLength)) {
-        text.resize(static_cast<std::size_t>(control->maxLength));
-      }
-      controls_[event.field].contents = std::move(text);
-      return std::nullopt;
+  const auto accepted = [this](std::int32_t field) {
+    const auto* control = Control(field);
+    if (control && (control->kind == ControlKind::Entry || control->kind == ControlKind::Check)) {
+      ApplyToVariable(field);
     }
-    case UserAction::Tick:
-      controls_[event.field].contents = event.row != 0 ? "1" : "0";
-      event.code = EventCode::Accepted;
-      break;
-    case UserAction::PressKey:
-      if (!IsAlert(event.key)) return std::nullopt;
-      event.code = EventCode::AlertKey;
-      event.field = 0;
-      break;
-    case UserAction::OpenBranch:
-      if (auto* list = ListOf(event.field)) {
-        list->SetOpen(event.row, event.open);
-        PublishRows(event.field, false);
-      }
-      event.code = event.open ? EventCode::Expanded : EventCode::Contracted;
-      break;
-    case UserAction::Close:
-      event.code = EventCode::CloseWindow;
-      event.field = 0;
-      break;
-  }
-  if (event.code == EventCode::Accepted && control &&
-      (control->kind == ControlKind::Entry || control->kind == ControlKind::Check)) {
-    ApplyToVariable(event.field);
-  }
-  return event;
+    return WindowEvent{EventCode::Accepted, field};
+  };
+  return std::visit(
+      Overloaded{
+          [&](const user::SelectRow& a) -> std::optional<WindowEvent> {
+            controls_[a.field].selected = a.row;
+            return WindowEvent{EventCode::NewSelection, a.field};
+          },
+          [&](const user::ChooseRow& a) -> std::optional<WindowEvent> {
+            controls_[a.field].selected = a.row;
+            return accepted(a.field);
+          },
+          [&](const user::Accept& a) -> std::optional<WindowEvent> { return accepted(a.field); },
+          [&](const user::EditText& a) -> std::optional<WindowEvent> {
+            std::string text = a.text;
+            const auto* control = Control(a.field);
+            if (control && control->maxLength > 0 && text.size() > static_cast<std::size_t>(control->maxLength)) {
+              text.resize(static_cast<std::size_t>(control->maxLength));
+            }
+            controls_[a.field].contents = std::move(text);
+            return std::nullopt;
+          },
+          [&](const user::Tick& a) -> std::optional<WindowEvent> {
+            controls_[a.field].contents = a.ticked ? "1" : "0";
+            return accepted(a.field);
+          },
+          [&](const user::PressKey& a) -> std::optional<WindowEvent> {
+            if (!IsAlert(a.key)) return std::nullopt;
+            return WindowEvent{EventCode::AlertKey, 0, a.key};
+          },
+          [&](const user::OpenBranch& a) -> std::optional<WindowEvent> {
+            if (auto* list = ListOf(a.field)) {
+              list->SetOpen(a.row, a.open);
+              PublishRows(a.field, false);
+            }
+            return WindowEvent{a.open ? EventCode::Expanded : EventCode::Contracted, a.field};
+          },
+          [&](const user::Close&) -> std::optional<WindowEvent> { return WindowEvent{EventCode::CloseWindow, 0}; },
+      },
+      action);
 }
 
 WindowState Window::State() const {

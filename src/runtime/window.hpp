@@ -71,7 +71,7 @@ class Window {
   std::int32_t MessageBox(MessageBoxRequest request);
 
   // The event being handled.
-  const Event& CurrentEvent() const { return current_; }
+  const WindowEvent& CurrentEvent() const { return current_; }
   EventCode EventNumber() const { return current_.code; }
   std::int32_t Accepted() const { return current_.code == EventCode::Accepted ? current_.field : 0; }
   std::int32_t Field() const { return current_.field; }
@@ -82,12 +82,12 @@ class Window {
   // sheet or tab that holds it), and picks only a row its list holds. This holds for
   // whatever view or driver reports the action, so a view that forgets to grey out a
   // control still cannot get past the per-control rights.
-  std::optional<Refusal> Refuses(const Event& action) const;
+  std::optional<Refusal> Refuses(const UserAction& action) const;
 
   // Applies what the user did and returns the event the window manager is to handle, or
   // nothing when the action raises no event or is refused (the probe hears of a refusal).
-  std::optional<Event> Take(Event event);
-  void SetCurrent(Event event) { current_ = std::move(event); }
+  std::optional<WindowEvent> Take(const UserAction& action);
+  void SetCurrent(WindowEvent event) { current_ = event; }
 
   // A copy of what a view shows, for views and inspectors.
   WindowState State() const;
@@ -114,7 +114,7 @@ class Window {
   std::map<std::pair<std::int32_t, PropertyCode>, PropertyValue> properties_;
   std::map<std::int32_t, ControlState> controls_;
   std::set<std::int32_t> alerts_;
-  Event current_;
+  WindowEvent current_;
   std::unique_ptr<WindowObserver> view_;
   Window* previousCurrent_ = nullptr;
 };

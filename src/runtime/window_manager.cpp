@@ -25,14 +25,25 @@ void WindowManager::Ask() {
   auto& queue = threads::Queue();
   while (!closing_ && window_ != nullptr) {
     Event event = queue.Wait();
-    if (event.call) {
-      event.call();
-    } else if (auto taken = window_->Take(std::move(event))) {
-      window_->SetCurrent(std::move(*taken));
-      TakeEvent();
-    }
+    std::visit(Overloaded{
+                   [](ThreadCall& call) { call.run(); },
+                   [this](const UserAction& action) {
+                     if (const auto taken = window_->Take(action)) Handle(*taken);
+                   },
+                   [this](const PostedEvent& posted) { Handle(WindowEvent{posted.code, posted.field}); },
+                   [this](const Notification& notification) {
+                     notification_ = notification;
+                     Handle(WindowEvent{EventCode::Notify});
+                   },
+               },
+               event);
     queue.Done();
   }
+}
+
+void WindowManager::Handle(const WindowEvent& event) {
+  window_->SetCurrent(event);
+  TakeEvent();
 }
 
 std::uint8_t WindowManager::Init() {
@@ -61,9 +72,9 @@ void WindowManager::Reset(std::uint8_t /*force*/) {
 void WindowManager::SetResponse(std::uint8_t response) { Response = response; }
 
 std::uint8_t WindowManager::TakeEvent() {
-  const Event& event = window_->CurrentEvent();
+  const WindowEvent& event = window_->CurrentEvent();
   if (event.code == EventCode::Notify) {
-    return TakeNotify(event.notifyCode, event.notifyThread, event.notifyParam);
+    return TakeNotify(notification_.code, notification_.from, notification_.parameter);
   }
   if (event.field != 0) return TakeFieldEvent();
   return Report("TakeWindowEvent", TakeWindowEvent());

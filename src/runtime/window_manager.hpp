@@ -75,9 +75,12 @@ class WindowManager {
 
  private:
   std::uint8_t Report(std::string_view operation, std::uint8_t result);
+  // Makes `event` the window's current event and hands it to TakeEvent.
+  void Handle(const WindowEvent& event);
 
   Window* window_ = nullptr;
   bool closing_ = false;
+  Notification notification_;  // the one being handled, for TakeNotify
   RunHandler runHandler_;
   std::vector<ToolbarClass*> toolbars_;
   std::vector<TranslatorClass*> translators_;

@@ -1,7 +1,7 @@
 // The one interface through which a view learns what a window does. The window calls it
 // on its own thread, in the order things happen; a view that draws elsewhere copies
 // what it is given and shows it on its own thread. A view never writes the window: what
-// the user does goes back as events posted to the window's thread (see Event).
+// the user does goes back as events posted to the window's thread (see UserAction).
 #pragma once
 
 #include <cstdint>

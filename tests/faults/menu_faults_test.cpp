@@ -87,25 +87,13 @@ TEST_F(MenuFaultsTest, SlowMessageBoxHoldsTheMenuAndLosesNothing) {
   const auto thread = menu.Open();
   const auto row = menu.RowOf("Movimiento de Inventarios");
 
-  Event select;
-  select.action = UserAction::SelectRow;
-  select.field = +MenuField::List1;
-  select.row = row;
-  threads::Post(thread, select);
-  Event accept;
-  accept.action = UserAction::Accept;
-  accept.field = +MenuField::List1;
+  threads::Post(thread, UserAction{user::SelectRow{+MenuField::List1, row}});
   const auto start = Clock::now();
-  threads::Post(thread, accept);  // no warehouse: the warning, answered slowly
+  threads::Post(thread, UserAction{user::Accept{+MenuField::List1}});  // no warehouse: the warning, answered slowly
   std::this_thread::sleep_for(100ms);
   // Meanwhile: another thread hides nothing, brings back nothing, the user goes on.
-  Event again;
-  again.code = EventCode::ShowAgain;
-  threads::Post(thread, again);
-  Event expand;
-  expand.action = UserAction::Accept;
-  expand.field = +MenuField::Button7;
-  threads::Post(thread, expand);
+  threads::Post(thread, PostedEvent{EventCode::ShowAgain});
+  threads::Post(thread, UserAction{user::Accept{+MenuField::Button7}});
   ASSERT_TRUE(menu.Settle());
   EXPECT_GE(Clock::now() - start, 1400ms);
 
@@ -126,15 +114,10 @@ TEST_F(MenuFaultsTest, SlowSecurityDefinitionThenCloseReturns) {
   menu.SetAnswers(answers);
   const auto thread = menu.Open();
   menu.QueueAnswer(static_cast<std::int32_t>(Button::Yes));
-  Event key;
-  key.action = UserAction::PressKey;
-  key.key = kAltF12;
   const auto start = Clock::now();
-  threads::Post(thread, key);
+  threads::Post(thread, UserAction{user::PressKey{kAltF12}});
   std::this_thread::sleep_for(100ms);
-  Event close;
-  close.action = UserAction::Close;
-  threads::Post(thread, close);
+  threads::Post(thread, UserAction{user::Close{}});
   ASSERT_TRUE(menu.WaitEnded());
   EXPECT_GE(Clock::now() - start, 1400ms);
   EXPECT_EQ(menu.Siblings().CallsOf("QOR045").size(), 1u);
@@ -153,9 +136,7 @@ TEST_F(MenuFaultsTest, SiblingsCallingBackIntoTheModule) {
     KWOMD::INIT(nullptr, nullptr);  // a second call does nothing
     // A menu inside the menu, on the same thread: it takes the next events, the close
     // posted for it included, and returns into the security definition.
-    Event close;
-    close.action = UserAction::Close;
-    threads::Post(threads::Current(), close);
+    threads::Post(threads::Current(), UserAction{user::Close{}});
     KWOMD::TREEAPP();
     nestedReturned.fetch_add(1);
     KWOMD::KILL();
@@ -164,9 +145,7 @@ TEST_F(MenuFaultsTest, SiblingsCallingBackIntoTheModule) {
   answers.procedure = [&](const std::string& name, const std::optional<std::string>&) {
     if (name != "KWOC1:BRWMVI") return;
     // A started procedure that opens the menu on its own thread, and closes it.
-    Event close;
-    close.action = UserAction::Close;
-    threads::Post(threads::Current(), close);
+    threads::Post(threads::Current(), UserAction{user::Close{}});
     KWOMD::TREEAPP();
     startedReturned.fetch_add(1);
   };

@@ -101,12 +101,12 @@ void MenuDriver::Post(Event event) {
   EXPECT_TRUE(Settle()) << "the menu did not settle";
 }
 
-void MenuDriver::SelectRow(std::int32_t field, std::int32_t row) { Post(UserEvent(UserAction::SelectRow, field, row)); }
+void MenuDriver::SelectRow(std::int32_t field, std::int32_t row) { Post(user::SelectRow{field, row}); }
 
-void MenuDriver::Accept(std::int32_t field) { Post(UserEvent(UserAction::Accept, field)); }
+void MenuDriver::Accept(std::int32_t field) { Post(user::Accept{field}); }
 
 void MenuDriver::Type(std::string_view latin1) {
-  Post(UserEvent(UserAction::EditText, +tree::MenuField::LocFind, 0, false, std::string(latin1)));
+  Post(user::EditText{+tree::MenuField::LocFind, std::string(latin1)});
 }
 
 void MenuDriver::Find(std::string_view latin1) {
@@ -114,9 +114,9 @@ void MenuDriver::Find(std::string_view latin1) {
   Accept(tree::MenuField::LocFind);
 }
 
-void MenuDriver::Tick(bool on) { Post(UserEvent(UserAction::Tick, +tree::MenuField::LocExact, on ? 1 : 0)); }
+void MenuDriver::Tick(bool on) { Post(user::Tick{+tree::MenuField::LocExact, on}); }
 
-void MenuDriver::ChooseText(std::int32_t row) { Post(UserEvent(UserAction::ChooseRow, +tree::MenuField::List2, row)); }
+void MenuDriver::ChooseText(std::int32_t row) { Post(user::ChooseRow{+tree::MenuField::List2, row}); }
 
 void MenuDriver::ChooseText(std::string_view latin1) {
   const auto texts = Texts();
@@ -134,18 +134,16 @@ void MenuDriver::AcceptNode(std::int32_t row) {
   Accept(tree::MenuField::List1);
 }
 
-void MenuDriver::PressKey(std::int32_t key) { Post(UserEvent(UserAction::PressKey, 0, 0, false, {}, key)); }
+void MenuDriver::PressKey(std::int32_t key) { Post(user::PressKey{key}); }
 
 void MenuDriver::OpenBranch(std::int32_t row, bool open) {
-  Post(UserEvent(UserAction::OpenBranch, +tree::MenuField::List1, row, open));
+  Post(user::OpenBranch{+tree::MenuField::List1, row, open});
 }
 
 void MenuDriver::Close() { EXPECT_TRUE(driver::CloseMenu(current_, kWait)) << "the menu did not close"; }
 
 void MenuDriver::PostWindowEvent(EventCode code) {
-  Event e;
-  e.code = code;
-  Post(std::move(e));
+  Post(PostedEvent{code});
 }
 
 bool MenuDriver::HasData() { return menus_.Running(current_); }
@@ -241,9 +239,7 @@ std::optional<EndRecord> MenuDriver::End(ThreadNumber thread) const { return men
 
 std::vector<NotifyRecord> MenuDriver::TakeHostNotifications() {
   std::vector<NotifyRecord> out;
-  driver::TakeQueued([&](const Event& event) {
-    out.push_back({event.notifyThread, event.notifyCode, threads::Current(), event.notifyParam});
-  });
+  driver::TakeQueued([&](const Notification& n) { out.push_back({n.from, n.code, threads::Current(), n.parameter}); });
   return out;
 }
 

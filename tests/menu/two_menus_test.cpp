@@ -85,8 +85,7 @@ TEST_F(MenuTest, TwoBusyMenusAndAForeignThread) {
   std::thread foreign([&] {
     for (int i = 0; !stop.load(); ++i) {
       GLO::QVARIA.WriteInt32(GLO::kBringBackOffset, i % 2);
-      Event e;
-      e.code = i % 2 ? EventCode::BringBack : EventCode::ShowAgain;
+      const PostedEvent e{i % 2 ? EventCode::BringBack : EventCode::ShowAgain};
       for (const auto t : menus) threads::Post(t, e);
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -94,15 +93,8 @@ TEST_F(MenuTest, TwoBusyMenusAndAForeignThread) {
   for (int round = 0; round < 20; ++round) {
     for (const auto t : menus) {
       for (const std::int32_t row : {generales, generales + 1, generales + 2}) {
-        Event select;
-        select.action = UserAction::SelectRow;
-        select.field = +MenuField::List1;
-        select.row = row;
-        threads::Post(t, select);
-        Event accept;
-        accept.action = UserAction::Accept;
-        accept.field = +MenuField::List1;
-        threads::Post(t, accept);
+        threads::Post(t, UserAction{user::SelectRow{+MenuField::List1, row}});
+        threads::Post(t, UserAction{user::Accept{+MenuField::List1}});
       }
     }
   }

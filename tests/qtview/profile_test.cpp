@@ -260,7 +260,8 @@ TEST(DemoSiblings, StartedProcedureBringsTheMenuBack) {
   ASSERT_TRUE(kw::threads::WaitEnded(t, std::chrono::seconds(5)));
   auto back = kw::threads::Queue().TryTake();
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->code, kw::EventCode::ShowAgain);
+  ASSERT_TRUE(std::holds_alternative<kw::PostedEvent>(*back));
+  EXPECT_EQ(std::get<kw::PostedEvent>(*back).code, kw::EventCode::ShowAgain);
   kw::threads::Queue().Done();
   {
     std::lock_guard lock(desk.mutex);

@@ -78,9 +78,7 @@ class WindowThread {
     thread_ = threads::Start([this](const std::optional<std::string>&) { Main(); }, 1 << 20);
   }
   ~WindowThread() {
-    Event stop;
-    stop.call = [this] { stop_ = true; };
-    threads::Post(thread_, std::move(stop));
+    threads::Post(thread_, ThreadCall{[this] { stop_ = true; }});
     threads::WaitEnded(thread_, 5s);
   }
 
@@ -90,11 +88,14 @@ class WindowThread {
   }
   // Runs `fn` there without waiting (for steps that wait on the GUI themselves).
   void Send(std::function<void(Data&)> fn) {
-    Event e;
-    e.call = [this, fn = std::move(fn)] { fn(*data_); };
-    threads::Post(thread_, std::move(e));
+    threads::Post(thread_, ThreadCall{[this, fn = std::move(fn)] { fn(*data_); }});
   }
-  std::vector<Event> Taken() {
+  // What the view posted and the window let through, with the event it raised.
+  struct Taken_ {
+    UserAction action;
+    WindowEvent event;
+  };
+  std::vector<Taken_> Taken() {
     std::lock_guard lock(mutex_);
     return taken_;
   }
@@ -128,11 +129,13 @@ class WindowThread {
     auto& queue = threads::Queue();
     while (!stop_) {
       Event event = queue.Wait();
-      if (event.call) {
-        event.call();
-      } else if (auto taken = data.window->Take(std::move(event))) {
-        std::lock_guard lock(mutex_);
-        taken_.push_back(*taken);
+      if (auto* call = std::get_if<ThreadCall>(&event)) {
+        call->run();
+      } else if (const auto* action = std::get_if<UserAction>(&event)) {
+        if (const auto taken = data.window->Take(*action)) {
+          std::lock_guard lock(mutex_);
+          taken_.push_back({*action, *taken});
+        }
       }
       queue.Done();
     }
@@ -144,13 +147,21 @@ class WindowThread {
   Data* data_ = nullptr;
   bool stop_ = false;
   std::mutex mutex_;
-  std::vector<Event> taken_;
+  std::vector<Taken_> taken_;
 };
 
-bool Has(const std::vector<Event>& events, EventCode code, std::int32_t field, std::int32_t rowOrKey = -1) {
-  for (const auto& e : events) {
-    if (e.code != code || e.field != field) continue;
-    if (rowOrKey < 0 || e.row == rowOrKey || e.key == rowOrKey) return true;
+std::int32_t RowOf(const UserAction& action) {
+  if (const auto* a = std::get_if<user::SelectRow>(&action)) return a->row;
+  if (const auto* a = std::get_if<user::ChooseRow>(&action)) return a->row;
+  if (const auto* a = std::get_if<user::OpenBranch>(&action)) return a->row;
+  return -1;
+}
+
+bool Has(const std::vector<WindowThread::Taken_>& taken, EventCode code, std::int32_t field,
+         std::int32_t rowOrKey = -1) {
+  for (const auto& t : taken) {
+    if (t.event.code != code || t.event.field != field) continue;
+    if (rowOrKey < 0 || RowOf(t.action) == rowOrKey || t.event.key == rowOrKey) return true;
   }
   return false;
 }

@@ -55,13 +55,12 @@ TEST(Library, TheLoadHookStartsTheModuleBeforeTheHostCallsIt) {
   const auto opened = threads::Queue().TryTake();
   ASSERT_TRUE(opened.has_value());
   threads::Queue().Done();
-  EXPECT_EQ(opened->code, EventCode::Notify);
-  EXPECT_EQ(opened->notifyCode, 1);
-  EXPECT_EQ(opened->notifyThread, menu);
+  const auto* notification = std::get_if<Notification>(&*opened);
+  ASSERT_NE(notification, nullptr);
+  EXPECT_EQ(notification->code, 1);
+  EXPECT_EQ(notification->from, menu);
 
-  Event close;
-  close.action = UserAction::Close;
-  ASSERT_TRUE(threads::Post(menu, close));
+  ASSERT_TRUE(threads::Post(menu, UserAction{user::Close{}}));
   ASSERT_TRUE(threads::WaitEnded(menu, 10s));
   KWOMD_KILL();
   SetProbe(nullptr);

@@ -51,22 +51,6 @@ struct TestProcedure {
   }
 };
 
-inline Event UserDoes(UserAction action, std::int32_t field, std::int32_t row = 0, std::string text = {}) {
-  Event e;
-  e.action = action;
-  e.field = field;
-  e.row = row;
-  e.text = std::move(text);
-  return e;
-}
-
-inline Event KeyPressed(std::int32_t key) {
-  Event e;
-  e.action = UserAction::PressKey;
-  e.key = key;
-  return e;
-}
-
 // Takes whatever waits in the calling thread's queue.
 inline std::vector<Event> DrainQueue() {
   std::vector<Event> out;

@@ -31,15 +31,16 @@ class Threads : public ::testing::Test {
 };
 
 // A thread's event loop: hands each event to `onEvent`, runs the calls it is given, and
-// ends after an event with code CloseWindow.
+// ends after a posted event with code CloseWindow.
 Procedure EventLoop(std::function<void(const Event&)> onEvent = {}) {
   return [onEvent = std::move(onEvent)](const std::optional<std::string>&) {
     auto& queue = threads::Queue();
     for (;;) {
       Event event = queue.Wait();
-      const bool stop = event.code == EventCode::CloseWindow;
-      if (event.call) {
-        event.call();
+      const auto* posted = std::get_if<PostedEvent>(&event);
+      const bool stop = posted != nullptr && posted->code == EventCode::CloseWindow;
+      if (auto* call = std::get_if<ThreadCall>(&event)) {
+        call->run();
       } else if (onEvent) {
         onEvent(event);
       }
@@ -50,9 +51,7 @@ Procedure EventLoop(std::function<void(const Event&)> onEvent = {}) {
 }
 
 void Stop(ThreadNumber thread) {
-  Event close;
-  close.code = EventCode::CloseWindow;
-  ASSERT_TRUE(threads::Post(thread, close));
+  ASSERT_TRUE(threads::Post(thread, PostedEvent{EventCode::CloseWindow}));
   ASSERT_TRUE(threads::WaitEnded(thread, kLong));
 }
 
@@ -174,7 +173,8 @@ TEST_F(Threads, PostsFromManyThreadsAtOnceAreAllTakenInEachPostersOrder) {
         auto& queue = threads::Queue();
         while (taken < kPosters * kEach) {
           const Event e = queue.Wait();
-          seen[e.field].push_back(e.key);
+          const auto& n = std::get<Notification>(e);  // poster, sequence number
+          seen[n.code].push_back(n.parameter);
           ++taken;
           queue.Done();
         }
@@ -189,11 +189,7 @@ TEST_F(Threads, PostsFromManyThreadsAtOnceAreAllTakenInEachPostersOrder) {
         [&, p](const std::optional<std::string>&) {
           go.arrive_and_wait();
           for (int i = 0; i < kEach; ++i) {
-            Event e;
-            e.code = EventCode::Accepted;
-            e.field = p;
-            e.key = i;
-            EXPECT_TRUE(threads::Post(receiver, std::move(e)));
+            EXPECT_TRUE(threads::Post(receiver, Notification{p, threads::Current(), i}));
           }
         },
         kModuleStack));
@@ -226,14 +222,15 @@ TEST_F(Threads, NotifyDeliversCodeSenderAndParameter) {
 
   EXPECT_TRUE(sent);
   ASSERT_EQ(got.size(), 2u);  // the notification, then the close
-  EXPECT_EQ(got[0].code, EventCode::Notify);
-  EXPECT_EQ(got[0].notifyCode, 2);
-  EXPECT_EQ(got[0].notifyThread, sender);
-  EXPECT_EQ(got[0].notifyParam, -42);
+  const auto* n = std::get_if<Notification>(&got[0]);
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->code, 2);
+  EXPECT_EQ(n->from, sender);
+  EXPECT_EQ(n->parameter, -42);
 
   // A thread that has ended takes nothing any more.
   EXPECT_FALSE(threads::Notify(1, receiver, 0));
-  EXPECT_FALSE(threads::Post(receiver, Event{}));
+  EXPECT_FALSE(threads::Post(receiver, PostedEvent{}));
   EXPECT_FALSE(threads::Exists(receiver));
 }
 
@@ -298,21 +295,17 @@ TEST_F(Threads, WaitIdleReturnsOnceEveryPostedEventIsHandled) {
   std::atomic<int> handled{0};
   std::latch release(1);
   const auto target = threads::Start(EventLoop([&](const Event& e) {
-                                       if (e.key == -1) release.wait();
+                                       if (std::get<PostedEvent>(e).field == -1) release.wait();
                                        ++handled;
                                      }),
                                      kModuleStack);
   for (int i = 0; i < 50; ++i) {
-    Event e;
-    e.key = i;
-    ASSERT_TRUE(threads::Post(target, e));
+    ASSERT_TRUE(threads::Post(target, PostedEvent{EventCode::Accepted, i}));
   }
   ASSERT_TRUE(threads::WaitIdle(target, kLong));
   EXPECT_EQ(handled, 50);
 
-  Event blocking;
-  blocking.key = -1;
-  ASSERT_TRUE(threads::Post(target, blocking));
+  ASSERT_TRUE(threads::Post(target, PostedEvent{EventCode::Accepted, -1}));
   EXPECT_FALSE(threads::WaitIdle(target, kShort));  // busy with an event
   release.count_down();
   EXPECT_TRUE(threads::WaitIdle(target, kLong));

@@ -59,13 +59,13 @@ class TestManager final : public WindowManager {
 // What a user does in a session, posted to the window's thread before the manager runs.
 void PostSession(ThreadNumber thread) {
   const Event session[] = {
-      UserDoes(UserAction::EditText, kName, 0, "Norte"),
-      UserDoes(UserAction::Accept, kName),
-      UserDoes(UserAction::SelectRow, kList, 2),
-      KeyPressed(static_cast<std::int32_t>(KeyCode::AltF12)),
-      KeyPressed(static_cast<std::int32_t>(KeyCode::AltF11)),  // not an alert key: no event
-      UserDoes(UserAction::Accept, kOk),
-      UserDoes(UserAction::Close, 0),
+      user::EditText{kName, "Norte"},
+      user::Accept{kName},
+      user::SelectRow{kList, 2},
+      user::PressKey{static_cast<std::int32_t>(KeyCode::AltF12)},
+      user::PressKey{static_cast<std::int32_t>(KeyCode::AltF11)},  // not an alert key: no event
+      user::Accept{kOk},
+      user::Close{},
   };
   for (const auto& e : session) ASSERT_TRUE(threads::Post(thread, e));
 }
@@ -107,7 +107,7 @@ TEST_F(WindowManagerTest, RunReturnsTheResponseTheProcedureSet) {
   TestProcedure p;
   TestManager manager(p, 0);
   manager.SetResponse(static_cast<std::uint8_t>(Response::Completed));
-  threads::Post(threads::Current(), UserDoes(UserAction::Close, 0));
+  threads::Post(threads::Current(), user::Close{});
   EXPECT_EQ(manager.Run(), static_cast<std::uint8_t>(Response::Completed));
 }
 
@@ -126,10 +126,10 @@ TEST_F(WindowManagerTest, AManagerOnItsOwnThreadIsDrivenByPostedEvents) {
       1 << 20);
   ASSERT_NE(t, 0);
   ASSERT_TRUE(threads::WaitIdle(t, 10s));
-  threads::Post(t, UserDoes(UserAction::EditText, kName, 0, "Sur"));
-  threads::Post(t, UserDoes(UserAction::Accept, kName));
+  threads::Post(t, user::EditText{kName, "Sur"});
+  threads::Post(t, user::Accept{kName});
   ASSERT_TRUE(threads::RunOn(t, [&] { nameSeen = CurrentWindow()->State().controls[0].contents; }, 10s));
-  threads::Post(t, UserDoes(UserAction::Close, 0));
+  threads::Post(t, user::Close{});
   ASSERT_TRUE(threads::WaitEnded(t, 10s));
 
   EXPECT_EQ(nameSeen, "Sur");

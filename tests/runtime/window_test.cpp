@@ -99,23 +99,23 @@ TEST_F(WindowTest, OpeningGivesTheViewTheWholeState) {
 
 TEST_F(WindowTest, EditedTextReachesTheVariableOnlyWhenTheEntryIsAccepted) {
   Window& w = Opened();
-  EXPECT_FALSE(w.Take(UserDoes(UserAction::EditText, kName, 0, "Centro")).has_value());
+  EXPECT_FALSE(w.Take(user::EditText{kName, "Centro"}).has_value());
   EXPECT_TRUE(p.name.IsBlank());
 
-  const auto accepted = w.Take(UserDoes(UserAction::Accept, kName));
+  const auto accepted = w.Take(user::Accept{kName});
   ASSERT_TRUE(accepted.has_value());
   EXPECT_EQ(accepted->code, EventCode::Accepted);
   EXPECT_EQ(accepted->field, kName);
   EXPECT_EQ(p.name, "Centro");
 
   // The entry takes as many characters as it allows; the variable as many as it holds.
-  w.Take(UserDoes(UserAction::EditText, kName, 0, "Almacenes"));
-  w.Take(UserDoes(UserAction::Accept, kName));
+  w.Take(user::EditText{kName, "Almacenes"});
+  w.Take(user::Accept{kName});
   EXPECT_EQ(p.name.View(), "Almace    ");
 
   // Accepting a button leaves the variables alone.
-  w.Take(UserDoes(UserAction::EditText, kName, 0, "Otro"));
-  const auto button = w.Take(UserDoes(UserAction::Accept, kOk));
+  w.Take(user::EditText{kName, "Otro"});
+  const auto button = w.Take(user::Accept{kOk});
   ASSERT_TRUE(button.has_value());
   EXPECT_EQ(button->field, kOk);
   EXPECT_EQ(p.name, "Almace");
@@ -123,19 +123,19 @@ TEST_F(WindowTest, EditedTextReachesTheVariableOnlyWhenTheEntryIsAccepted) {
 
 TEST_F(WindowTest, TickingTheCheckBoxWritesItsByteAndIsAnAcceptedEvent) {
   Window& w = Opened();
-  const std::pair<std::int32_t, std::uint8_t> cases[] = {{1, 1}, {0, 0}, {5, 1}};
-  for (const auto& [row, byte] : cases) {
-    const auto e = w.Take(UserDoes(UserAction::Tick, kExact, row));
+  const std::pair<bool, std::uint8_t> cases[] = {{true, 1}, {false, 0}, {true, 1}};
+  for (const auto& [ticked, byte] : cases) {
+    const auto e = w.Take(user::Tick{kExact, ticked});
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->code, EventCode::Accepted);
     EXPECT_EQ(e->field, kExact);
-    EXPECT_EQ(p.exact, byte) << row;
+    EXPECT_EQ(p.exact, byte) << ticked;
   }
 }
 
 TEST_F(WindowTest, SelectingARowRaisesNewSelection) {
   Window& w = Opened();
-  const auto e = w.Take(UserDoes(UserAction::SelectRow, kList, 2));
+  const auto e = w.Take(user::SelectRow{kList, 2});
   ASSERT_TRUE(e.has_value());
   EXPECT_EQ(e->code, EventCode::NewSelection);
   EXPECT_EQ(e->field, kList);
@@ -153,9 +153,9 @@ TEST_F(WindowTest, SelectingARowRaisesNewSelection) {
 // Hears the refusals, as a trace does.
 class RefusalLog final : public Probe {
  public:
-  void ActionRefused(const Event& action, Refusal why) override {
+  void ActionRefused(const UserAction& action, Refusal why) override {
     std::lock_guard lock(mutex_);
-    heard.emplace_back(action.field, why);
+    heard.emplace_back(FieldOf(action), why);
   }
   std::vector<std::pair<std::int32_t, Refusal>> heard;
 
@@ -166,7 +166,7 @@ class RefusalLog final : public Probe {
 struct RefusalCase {
   std::string_view name;
   std::vector<std::pair<std::int32_t, PropertyCode>> set;  // set to 1 before the action
-  Event action;
+  UserAction action;
   Refusal why;
 };
 
@@ -178,23 +178,23 @@ TEST_F(WindowTest, RefusesActionsOnHiddenOrDisabledControlsAndRowsTheListDoesNot
   const auto hide = PropertyCode::Hide;
   const auto disable = PropertyCode::Disable;
   const RefusalCase cases[] = {
-      {"hidden button", {{kOk, hide}}, UserDoes(UserAction::Accept, kOk), Refusal::Hidden},
-      {"disabled button", {{kOk, disable}}, UserDoes(UserAction::Accept, kOk), Refusal::Disabled},
-      {"hidden and disabled", {{kOk, disable}, {kOk, hide}}, UserDoes(UserAction::Accept, kOk), Refusal::Hidden},
-      {"typing into a hidden entry", {{kName, hide}}, UserDoes(UserAction::EditText, kName, 0, "Sur"), Refusal::Hidden},
-      {"accepting a disabled entry", {{kName, disable}}, UserDoes(UserAction::Accept, kName), Refusal::Disabled},
-      {"ticking a disabled box", {{kExact, disable}}, UserDoes(UserAction::Tick, kExact, 1), Refusal::Disabled},
-      {"selecting in a disabled list", {{kList, disable}}, UserDoes(UserAction::SelectRow, kList, 2), Refusal::Disabled},
-      {"opening a branch of a hidden list", {{kList, hide}}, UserDoes(UserAction::OpenBranch, kList, 1), Refusal::Hidden},
-      {"row 0", {}, UserDoes(UserAction::SelectRow, kList, 0), Refusal::NoRow},
-      {"negative row", {}, UserDoes(UserAction::SelectRow, kList, -4), Refusal::NoRow},
-      {"one past the last row", {}, UserDoes(UserAction::SelectRow, kList, 4), Refusal::NoRow},
-      {"largest row", {}, UserDoes(UserAction::SelectRow, kList, kMax), Refusal::NoRow},
-      {"smallest row", {}, UserDoes(UserAction::ChooseRow, kList, kMin), Refusal::NoRow},
-      {"branch past the last row", {}, UserDoes(UserAction::OpenBranch, kList, 9), Refusal::NoRow},
-      {"a row of a control that is no list", {}, UserDoes(UserAction::ChooseRow, kName, 1), Refusal::NoRow},
-      {"no such control", {}, UserDoes(UserAction::Accept, 99), Refusal::NoControl},
-      {"the window is no control", {}, UserDoes(UserAction::SelectRow, 0, 1), Refusal::NoControl},
+      {"hidden button", {{kOk, hide}}, user::Accept{kOk}, Refusal::Hidden},
+      {"disabled button", {{kOk, disable}}, user::Accept{kOk}, Refusal::Disabled},
+      {"hidden and disabled", {{kOk, disable}, {kOk, hide}}, user::Accept{kOk}, Refusal::Hidden},
+      {"typing into a hidden entry", {{kName, hide}}, user::EditText{kName, "Sur"}, Refusal::Hidden},
+      {"accepting a disabled entry", {{kName, disable}}, user::Accept{kName}, Refusal::Disabled},
+      {"ticking a disabled box", {{kExact, disable}}, user::Tick{kExact, true}, Refusal::Disabled},
+      {"selecting in a disabled list", {{kList, disable}}, user::SelectRow{kList, 2}, Refusal::Disabled},
+      {"opening a branch of a hidden list", {{kList, hide}}, user::OpenBranch{kList, 1}, Refusal::Hidden},
+      {"row 0", {}, user::SelectRow{kList, 0}, Refusal::NoRow},
+      {"negative row", {}, user::SelectRow{kList, -4}, Refusal::NoRow},
+      {"one past the last row", {}, user::SelectRow{kList, 4}, Refusal::NoRow},
+      {"largest row", {}, user::SelectRow{kList, kMax}, Refusal::NoRow},
+      {"smallest row", {}, user::ChooseRow{kList, kMin}, Refusal::NoRow},
+      {"branch past the last row", {}, user::OpenBranch{kList, 9}, Refusal::NoRow},
+      {"a row of a control that is no list", {}, user::ChooseRow{kName, 1}, Refusal::NoRow},
+      {"no such control", {}, user::Accept{99}, Refusal::NoControl},
+      {"the window is no control", {}, user::SelectRow{0, 1}, Refusal::NoControl},
   };
   for (const auto& c : cases) {
     TestProcedure fresh;
@@ -209,7 +209,7 @@ TEST_F(WindowTest, RefusesActionsOnHiddenOrDisabledControlsAndRowsTheListDoesNot
     EXPECT_FALSE(w.Take(c.action).has_value()) << c.name;
     SetProbe(nullptr);
     ASSERT_EQ(log.heard.size(), 1u) << c.name;
-    EXPECT_EQ(log.heard[0], std::make_pair(c.action.field, c.why)) << c.name;
+    EXPECT_EQ(log.heard[0], std::make_pair(FieldOf(c.action), c.why)) << c.name;
     // Nothing changed: the selection, the variables and what the entry shows.
     EXPECT_EQ(w.Choice(kList), 1) << c.name;
     EXPECT_EQ(fresh.exact, 0) << c.name;
@@ -227,7 +227,7 @@ TEST_F(WindowTest, AControlInAHiddenOrDisabledSheetIsRefusedAndTheWindowsOwnActi
   static constexpr WindowDesc kHeldDesc{.name = "test$held", .controls = kHeld};
   Window w(kHeldDesc, {});
   w.AddAlert(static_cast<std::int32_t>(KeyCode::AltF12));
-  const auto accept = UserDoes(UserAction::Accept, 3);
+  const auto accept = user::Accept{3};
   EXPECT_FALSE(w.Refuses(accept).has_value());
   w.SetProperty(1, PropertyCode::Disable, 1);
   EXPECT_EQ(w.Refuses(accept), Refusal::Disabled);
@@ -239,8 +239,8 @@ TEST_F(WindowTest, AControlInAHiddenOrDisabledSheetIsRefusedAndTheWindowsOwnActi
 
   // Keys and closing belong to the window, whatever its controls show.
   for (const std::int32_t field : {1, 2, 3}) w.SetProperty(field, PropertyCode::Hide, 1);
-  EXPECT_TRUE(w.Take(KeyPressed(static_cast<std::int32_t>(KeyCode::AltF12))).has_value());
-  const auto closed = w.Take(UserDoes(UserAction::Close, 0));
+  EXPECT_TRUE(w.Take(user::PressKey{static_cast<std::int32_t>(KeyCode::AltF12)}).has_value());
+  const auto closed = w.Take(user::Close{});
   ASSERT_TRUE(closed.has_value());
   EXPECT_EQ(closed->code, EventCode::CloseWindow);
 }
@@ -249,16 +249,16 @@ TEST_F(WindowTest, APressedKeyRaisesTheAlertKeyEventOnlyOnceItIsAnAlertKey) {
   Window& w = Opened();
   const auto altF12 = static_cast<std::int32_t>(KeyCode::AltF12);
   const auto altF11 = static_cast<std::int32_t>(KeyCode::AltF11);
-  EXPECT_FALSE(w.Take(KeyPressed(altF12)).has_value());
+  EXPECT_FALSE(w.Take(user::PressKey{altF12}).has_value());
 
   w.AddAlert(altF12);
   EXPECT_TRUE(w.IsAlert(altF12));
-  const auto e = w.Take(KeyPressed(altF12));
+  const auto e = w.Take(user::PressKey{altF12});
   ASSERT_TRUE(e.has_value());
   EXPECT_EQ(e->code, EventCode::AlertKey);
   EXPECT_EQ(e->key, altF12);
   EXPECT_EQ(e->field, 0);
-  EXPECT_FALSE(w.Take(KeyPressed(altF11)).has_value());
+  EXPECT_FALSE(w.Take(user::PressKey{altF11}).has_value());
 }
 
 TEST_F(WindowTest, DisplayShowsTheVariablesAndUpdateWritesThemBack) {
@@ -275,8 +275,8 @@ TEST_F(WindowTest, DisplayShowsTheVariablesAndUpdateWritesThemBack) {
 
   // Typed but not accepted: accepting another control leaves the entry's variable alone,
   // and updating the window writes it.
-  w.Take(UserDoes(UserAction::EditText, kName, 0, "Sur"));
-  w.Take(UserDoes(UserAction::Tick, kExact, 1));
+  w.Take(user::EditText{kName, "Sur"});
+  w.Take(user::Tick{kExact, true});
   EXPECT_EQ(p.name, "Norte");
   EXPECT_EQ(p.exact, 1);
   w.Update();
@@ -316,10 +316,16 @@ TEST_F(WindowTest, PostAndPressKeyReachTheWindowsThread) {
   w.PressKey(static_cast<std::int32_t>(KeyCode::AltF11));
   const auto events = DrainQueue();
   ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].code, EventCode::Accepted);
-  EXPECT_EQ(events[0].field, kOk);
-  EXPECT_EQ(events[1].action, UserAction::PressKey);
-  EXPECT_EQ(events[1].key, static_cast<std::int32_t>(KeyCode::AltF11));
+  const auto* posted = std::get_if<PostedEvent>(&events[0]);
+  ASSERT_NE(posted, nullptr);
+  EXPECT_EQ(posted->code, EventCode::Accepted);
+  EXPECT_EQ(posted->field, kOk);
+  // A key put into the window's input comes back as the user's.
+  const auto* action = std::get_if<UserAction>(&events[1]);
+  ASSERT_NE(action, nullptr);
+  const auto* key = std::get_if<user::PressKey>(action);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->key, static_cast<std::int32_t>(KeyCode::AltF11));
 }
 
 TEST_F(WindowTest, PostReachesTheThreadThatOwnsTheWindowFromWhereverItIsMade) {
@@ -337,7 +343,8 @@ TEST_F(WindowTest, PostReachesTheThreadThatOwnsTheWindowFromWhereverItIsMade) {
   ASSERT_TRUE(threads::WaitEnded(t, std::chrono::seconds(10)));
   EXPECT_EQ(owner, t);
   ASSERT_EQ(taken.size(), 1u);
-  EXPECT_EQ(taken[0].code, EventCode::NewSelection);
+  ASSERT_TRUE(std::holds_alternative<PostedEvent>(taken[0]));
+  EXPECT_EQ(std::get<PostedEvent>(taken[0]).code, EventCode::NewSelection);
   EXPECT_TRUE(DrainQueue().empty());
 }
 

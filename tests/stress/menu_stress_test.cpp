@@ -87,10 +87,6 @@ bool WaitUntil(const std::atomic<int>& counter, int value, std::chrono::steady_c
   return true;
 }
 
-Event Action(UserAction action, MenuField field, std::int32_t row = 0, std::string text = {}) {
-  return UserEvent(action, +field, row, false, std::move(text));
-}
-
 // The threads of the process as the system counts them: a started thread that the
 // run-time has let go of may still be on its way out, freeing what it held.
 std::size_t SystemThreads() {
@@ -181,10 +177,9 @@ void RunLoad(int rounds, Figures& figures, bool report) {
     others.emplace_back([&, p] {
       std::minstd_rand rng(static_cast<unsigned>(17 + p));
       while (!stop.load()) {
-        Event e;
         const bool showAgain = (rng() & 1) != 0;
-        e.code = showAgain ? EventCode::ShowAgain : EventCode::BringBack;
-        if (threads::Post(menus[rng() % kMenus], std::move(e))) {
+        const PostedEvent e{showAgain ? EventCode::ShowAgain : EventCode::BringBack};
+        if (threads::Post(menus[rng() % kMenus], e)) {
           (showAgain ? figures.posted99999 : figures.posted1024).fetch_add(1);
         }
         std::this_thread::sleep_for(200us);
@@ -221,25 +216,25 @@ void RunLoad(int rounds, Figures& figures, bool report) {
         }
         figures.opens.fetch_add(1);
         if (solicitudes == 0) solicitudes = RowOf(menu, i, "Solicitudes de Salidas");
-        const auto post = [&](Event e) { threads::Post(menu, std::move(e)); };
+        const auto post = [&](UserAction action) { threads::Post(menu, std::move(action)); };
         // A few nodes, each chosen and launched; one of them the external program.
         for (int n = 0; n < 3; ++n) {
           const auto row = static_cast<std::int32_t>(1 + rng() % 95);
-          post(Action(UserAction::SelectRow, MenuField::List1, row));
-          post(Action(UserAction::Accept, MenuField::List1));
+          post(user::SelectRow{+MenuField::List1, row});
+          post(user::Accept{+MenuField::List1});
         }
         if (r % 4 == 0 && solicitudes != 0) {
-          post(Action(UserAction::SelectRow, MenuField::List1, solicitudes));
-          post(Action(UserAction::Accept, MenuField::List1));
+          post(user::SelectRow{+MenuField::List1, solicitudes});
+          post(user::Accept{+MenuField::List1});
         }
-        post(Action(UserAction::Accept, MenuField::Button7));
-        post(Action(UserAction::EditText, MenuField::LocFind, 0, r % 2 ? "Bodega" : "zzz-no-such-node"));
-        post(Action(UserAction::Accept, MenuField::LocFind));
-        post(Action(UserAction::ChooseRow, MenuField::List2, static_cast<std::int32_t>(1 + rng() % 90)));
-        post(Action(UserAction::OpenBranch, MenuField::List1, static_cast<std::int32_t>(1 + rng() % 20)));
-        post(Action(UserAction::Accept, MenuField::Button8));
-        if (r % 8 == 0) post(Action(UserAction::Accept, MenuField::Button4));
-        post(Action(UserAction::Close, MenuField::Window));
+        post(user::Accept{+MenuField::Button7});
+        post(user::EditText{+MenuField::LocFind, r % 2 ? "Bodega" : "zzz-no-such-node"});
+        post(user::Accept{+MenuField::LocFind});
+        post(user::ChooseRow{+MenuField::List2, static_cast<std::int32_t>(1 + rng() % 90)});
+        post(user::OpenBranch{+MenuField::List1, static_cast<std::int32_t>(1 + rng() % 20)});
+        post(user::Accept{+MenuField::Button8});
+        if (r % 8 == 0) post(user::Accept{+MenuField::Button4});
+        post(user::Close{});
         if (!WaitUntil(gReturned[index], r + 1, kCloseTimeout)) {
           stuck = true;
           break;
@@ -255,7 +250,7 @@ void RunLoad(int rounds, Figures& figures, bool report) {
     for (auto& u : users) u.join();
     usersDone = true;
   });
-  const auto drain = [&] { driver::TakeQueued([&](const Event&) { figures.notifications.fetch_add(1); }); };
+  const auto drain = [&] { driver::TakeQueued([&](const Notification&) { figures.notifications.fetch_add(1); }); };
   while (!usersDone.load()) {
     drain();
     std::this_thread::sleep_for(1ms);

@@ -64,7 +64,7 @@ ThreadNumber StartMenu(std::uint8_t request, std::function<void()> afterReturn) 
 }
 
 bool CloseMenu(ThreadNumber thread, std::chrono::milliseconds timeout) {
-  threads::Post(thread, UserEvent(UserAction::Close, 0));
+  threads::Post(thread, UserAction{user::Close{}});
   return threads::WaitEnded(thread, timeout);
 }
 
@@ -77,10 +77,10 @@ bool WaitForStartedThreads(std::chrono::milliseconds timeout) {
   return true;
 }
 
-void TakeQueued(const std::function<void(const Event&)>& onNotify) {
+void TakeQueued(const std::function<void(const Notification&)>& onNotify) {
   auto& queue = threads::Queue();
   while (auto event = queue.TryTake()) {
-    if (onNotify && event->code == EventCode::Notify) onNotify(*event);
+    if (const auto* n = std::get_if<Notification>(&*event); n && onNotify) onNotify(*n);
     queue.Done();
   }
 }

@@ -71,6 +71,6 @@ bool WaitForStartedThreads(std::chrono::milliseconds timeout);
 
 // Takes every event waiting in the calling thread's own queue (on thread 1: what the
 // module notified the host of) and hands each notification to `onNotify`.
-void TakeQueued(const std::function<void(const Event&)>& onNotify = {});
+void TakeQueued(const std::function<void(const Notification&)>& onNotify = {});
 
 }  // namespace kw::driver

@@ -247,11 +247,10 @@ class Runner {
     menus_.push_back(t);
   }
 
-  void UserAction(kw::UserAction action, std::int32_t field, std::int32_t row = 0, bool open = false,
-                  std::string text = {}) {
+  // What the user does goes to the menu opened last.
+  void UserDoes(UserAction action) {
     if (menus_.empty()) return;
-    const std::int32_t key = action == kw::UserAction::PressKey ? row : 0;
-    threads::Post(menus_.back(), UserEvent(action, field, row, open, std::move(text), key));
+    threads::Post(menus_.back(), std::move(action));
   }
 
   void Snapshot() {
@@ -299,35 +298,31 @@ class Runner {
         OpenMenuStep();
         break;
       case StepKind::Select:
-        UserAction(kw::UserAction::SelectRow, kTreeList, step.number);
+        UserDoes(user::SelectRow{kTreeList, step.number});
         break;
       case StepKind::Accept:
-        UserAction(kw::UserAction::Accept, step.number);
+        UserDoes(user::Accept{step.number});
         break;
       case StepKind::Choose:
-        UserAction(kw::UserAction::ChooseRow, kTextList, step.number);
+        UserDoes(user::ChooseRow{kTextList, step.number});
         break;
       case StepKind::Type:
-        UserAction(kw::UserAction::EditText, kFindEntry, 0, false, step.text);
+        UserDoes(user::EditText{kFindEntry, step.text});
         break;
       case StepKind::Tick:
-        UserAction(kw::UserAction::Tick, kCheckBox, step.number);
+        UserDoes(user::Tick{kCheckBox, step.number != 0});
         break;
       case StepKind::Key:
-        UserAction(kw::UserAction::PressKey, 0, step.number);
+        UserDoes(user::PressKey{step.number});
         break;
       case StepKind::Expand:
-        UserAction(kw::UserAction::OpenBranch, kTreeList, step.number, step.open);
+        UserDoes(user::OpenBranch{kTreeList, step.number, step.open});
         break;
       case StepKind::Post:
         if (!menus_.empty()) {
           const ThreadNumber t = menus_.back();
           const auto code = static_cast<EventCode>(step.number);
-          std::thread([t, code] {
-            Event event;
-            event.code = code;
-            threads::Post(t, std::move(event));
-          }).join();
+          std::thread([t, code] { threads::Post(t, PostedEvent{code}); }).join();
         }
         break;
       case StepKind::Set:
@@ -336,7 +331,7 @@ class Runner {
       case StepKind::Close:
         if (!menus_.empty()) {
           const ThreadNumber t = menus_.back();
-          UserAction(kw::UserAction::Close, 0);
+          UserDoes(user::Close{});
           if (!threads::WaitEnded(t, kStepTimeout)) throw Timeout{"the return of KWOMD:TREEAPP"};
         }
         break;

@@ -11,19 +11,26 @@ thread_local int tRunnerWrites = 0;
 Json Number(std::int64_t n) { return Json(n); }
 
 // A user's action by the name of the scenario step that makes it.
-std::string_view StepOf(UserAction action) {
-  switch (action) {
-    case UserAction::SelectRow: return "select";
-    case UserAction::Accept: return "accept";
-    case UserAction::EditText: return "type";
-    case UserAction::Tick: return "tick";
-    case UserAction::ChooseRow: return "choose";
-    case UserAction::PressKey: return "key";
-    case UserAction::OpenBranch: return "expand";
-    case UserAction::Close: return "close";
-    case UserAction::None: break;
-  }
-  return "none";
+std::string_view StepOf(const UserAction& action) {
+  return std::visit(Overloaded{
+                        [](const user::SelectRow&) { return "select"; },
+                        [](const user::ChooseRow&) { return "choose"; },
+                        [](const user::Accept&) { return "accept"; },
+                        [](const user::EditText&) { return "type"; },
+                        [](const user::Tick&) { return "tick"; },
+                        [](const user::PressKey&) { return "key"; },
+                        [](const user::OpenBranch&) { return "expand"; },
+                        [](const user::Close&) { return "close"; },
+                    },
+                    action);
+}
+
+// The row a refused action named, for the actions that name one.
+std::optional<std::int32_t> RowOf(const UserAction& action) {
+  if (const auto* a = std::get_if<user::SelectRow>(&action)) return a->row;
+  if (const auto* a = std::get_if<user::ChooseRow>(&action)) return a->row;
+  if (const auto* a = std::get_if<user::OpenBranch>(&action)) return a->row;
+  return std::nullopt;
 }
 
 std::string_view ReasonOf(Refusal why) {
@@ -162,21 +169,13 @@ void Tracer::ProcedureNamed(const ErrorClass* /*handler*/, std::optional<std::st
   Write(line);
 }
 
-void Tracer::ActionRefused(const Event& action, Refusal why) {
+void Tracer::ActionRefused(const UserAction& action, Refusal why) {
   Json line;
   line["ev"] = "refused";
   line["step"] = step_.load();
-  line["action"] = std::string(StepOf(action.action));
-  line["field"] = action.field;
-  switch (action.action) {
-    case UserAction::SelectRow:
-    case UserAction::ChooseRow:
-    case UserAction::OpenBranch:
-      line["row"] = action.row;
-      break;
-    default:
-      break;
-  }
+  line["action"] = std::string(StepOf(action));
+  line["field"] = FieldOf(action);
+  if (const auto row = RowOf(action)) line["row"] = *row;
   line["reason"] = std::string(ReasonOf(why));
   Write(line);
 }
