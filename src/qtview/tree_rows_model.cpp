@@ -119,6 +119,9 @@ QVariant TreeRowsModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       return FromLatin1(row.text);
+    case Qt::AccessibleDescriptionRole:
+      // What a screen reader adds to the row's text; open or closed it says itself.
+      return QStringLiteral("nivel %1").arg(Depth(row));
     case Qt::ToolTipRole:
       return tip_.isEmpty() ? QVariant() : QVariant(tip_);
     case Qt::ForegroundRole: {

@@ -10,13 +10,16 @@ namespace kw::qtview {
 
 TreeSync::TreeSync(TreeList* tree, TreeRowsModel* model, std::int32_t field, const int& applying, Post post)
     : QObject(tree), tree_(tree), model_(model), field_(field), applying_(applying), post_(std::move(post)) {
+  // Only the user's own choice of a row is a selection: focus entering the list, or the
+  // view moving its current row by itself, selects nothing in the window.
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-    if (applying_ != 0) return;
+    if (applying_ != 0 || !tree_->UserMoving()) return;
     const int flat = model_->FlatOf(current);
+    if (flat < 0) return;
     selected_ = flat + 1;
     post_(user::SelectRow{field_, flat + 1});
   });
-  connect(tree_, &QTreeView::activated, this, [this](const QModelIndex&) {
+  connect(tree_, &TreeList::StartRequested, this, [this] {
     if (applying_ == 0) post_(user::Accept{field_});
   });
   connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& i) { UserBranch(i, true); });

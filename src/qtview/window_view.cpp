@@ -7,9 +7,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 
+#include "qtview/control_names.hpp"
 #include "qtview/dialog_units.hpp"
+#include "qtview/drop_list.hpp"
 #include "qtview/fonts.hpp"
 #include "qtview/icon_over_text_button.hpp"
 #include "qtview/message_box_dialog.hpp"
@@ -37,10 +45,27 @@ class Guard {
   int& depth_;
 };
 
+// A screen reader meets each window as a window with its title, not as a bare panel.
+QAccessibleInterface* AccessibleWindow(const QString& className, QObject* object) {
+  if (className != QLatin1String(WindowView::staticMetaObject.className()) || !object->isWidgetType()) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
+void InstallAccessibleWindows() {
+  static const bool done = [] {
+    QAccessible::installFactory(&AccessibleWindow);
+    return true;
+  }();
+  (void)done;
+}
+
+constexpr int kFrameRoom = 40;  // pixels kept for the window's frame and title bar
+
 }  // namespace
 
 WindowView::WindowView(WindowLook look, const WindowState& state, QWidget* parent)
     : QWidget(parent, Qt::Window), look_(std::move(look)), thread_(state.thread) {
+  InstallAccessibleWindows();
   setAttribute(Qt::WA_DeleteOnClose, false);
   setObjectName(FromLatin1(look_.name));
   Build(state);
@@ -60,8 +85,17 @@ void WindowView::Build(const WindowState& state) {
     setPalette(p);
     setAutoFillBackground(true);
   }
+  // The resource's size is the least the window takes; a screen too small for it (a
+  // large scale factor) gets a shorter window whose tree list scrolls.
   const DialogUnits du(windowFont);
-  setFixedSize(du.X(look_.width), du.Y(look_.height));
+  design_ = QSize(du.X(look_.width), du.Y(look_.height));
+  QSize least = design_;
+  if (const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen()) {
+    const QRect room = shown->availableGeometry().adjusted(0, 0, -kFrameRoom, -kFrameRoom);
+    least = least.boundedTo(room.size()).expandedTo(QSize(du.X(look_.width / 2), du.Y(look_.height / 3)));
+  }
+  setMinimumSize(least);
+  resize(least);
   setWindowTitle(FromLatin1(state.title));
 
   for (const auto& l : look_.controls) {
@@ -72,6 +106,14 @@ void WindowView::Build(const WindowState& state) {
     if (!widget) continue;
     widget->setObjectName(FromLatin1(l.label));
     if (!l.tip.empty()) widget->setToolTip(FromLatin1(l.tip));
+    // A screen reader says a control's text (without "&"), else its tip, else the name
+    // the view knows for it.
+    if (const auto extra = ExtraControlName(look_.name, l.label); !extra.empty()) {
+      widget->setAccessibleName(QString::fromUtf8(extra.data(), static_cast<qsizetype>(extra.size())));
+      if (l.tip.empty()) widget->setToolTip(widget->accessibleName());
+    } else if (l.text.empty() && !l.tip.empty()) {
+      widget->setAccessibleName(FromLatin1(l.tip));
+    }
     if (!l.message.empty()) widget->setStatusTip(FromLatin1(l.message));
     if (!l.cursor.empty()) {
       (control.tree ? static_cast<QWidget*>(control.tree->viewport()) : widget)->setCursor(CursorNamed(l.cursor));
@@ -83,7 +125,9 @@ void WindowView::Build(const WindowState& state) {
       if (l.kind == ControlKind::Sheet || l.kind == ControlKind::Tab) p.setColor(QPalette::Window, bg);
       widget->setPalette(p);
     }
-    PlaceControl(control, l.at.y, l.at.height);
+    control.y = l.at.y;
+    control.height = l.at.height;
+    PlaceControl(control);
     widget->raise();
   }
 
@@ -93,7 +137,9 @@ void WindowView::Build(const WindowState& state) {
     if (control->tree || control->combo) ApplyRows(s.field, s.rows);
     if (!s.contents.empty() || control->entry || control->check) ApplyContents(s.field, s.contents);
     ApplySelection(s.field, s.selected);
-    PlaceControl(*control, s.y, s.height);
+    control->y = s.y;
+    control->height = s.height;
+    PlaceControl(*control);
     control->widget->setVisible(!s.hidden);
     control->widget->setEnabled(!s.disabled);
   }
@@ -121,6 +167,8 @@ QWidget* WindowView::MakeControl(Control& control) {
         push->setIcon(icon);
         push->setIconSize(QSize(20, 20));
       }
+      // Enter presses a focused button as Space does.
+      push->setAutoDefault(true);
       button = push;
       button->setText(FromLatin1(l.text));
       connect(button, &QAbstractButton::clicked, this, [this, field] { Post(user::Accept{field}); });
@@ -130,16 +178,17 @@ QWidget* WindowView::MakeControl(Control& control) {
     case ControlKind::List:
       return MakeTree(control);
     case ControlKind::DropList: {
-      auto* combo = new QComboBox(this);
-      combo->setEditable(false);
+      auto* combo = new DropList(this);
       if (l.dropRows > 0) {
         combo->setMaxVisibleItems(l.dropRows);
         // A list popup, not a menu-like one, so that it shows just that many rows.
         combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
       }
       combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-      connect(combo, &QComboBox::activated, this, [this, field](int index) {
-        if (applying_ == 0) Post(user::ChooseRow{field, index + 1});
+      connect(combo, &DropList::Chosen, this, [this, field, combo](int index) {
+        if (applying_ != 0) return;
+        Post(user::ChooseRow{field, index + 1});
+        searchedFrom_ = combo;
       });
       control.combo = combo;
       return combo;
@@ -148,6 +197,9 @@ QWidget* WindowView::MakeControl(Control& control) {
       auto* sheet = new QTabWidget(this);
       sheet->setDocumentMode(false);
       sheet->setAutoFillBackground(true);
+      // The sheet only frames the controls on it: the keyboard passes it by.
+      sheet->setFocusPolicy(Qt::NoFocus);
+      sheet->tabBar()->setFocusPolicy(Qt::NoFocus);
       return sheet;
     }
     case ControlKind::Tab: {
@@ -173,6 +225,10 @@ QWidget* WindowView::MakeControl(Control& control) {
     case ControlKind::Entry: {
       auto* entry = new QLineEdit(this);
       if (l.maxLength > 0) entry->setMaxLength(l.maxLength);
+      // A narrow entry shows its whole text as its tip while it has one.
+      connect(entry, &QLineEdit::textChanged, this, [entry, tip = FromLatin1(l.tip)](const QString& text) {
+        entry->setToolTip(text.isEmpty() ? tip : text);
+      });
       connect(entry, &QLineEdit::textEdited, this, [this, field](const QString& text) {
         if (applying_ == 0) Post(user::EditText{field, ToLatin1(text)});
       });
@@ -180,6 +236,7 @@ QWidget* WindowView::MakeControl(Control& control) {
         if (applying_ != 0) return;
         Post(user::EditText{field, ToLatin1(entry->text())});
         Post(user::Accept{field});
+        searchedFrom_ = entry;
       });
       control.entry = entry;
       return entry;
@@ -212,17 +269,32 @@ QWidget* WindowView::MakeTree(Control& control) {
   return tree;
 }
 
-void WindowView::PlaceControl(Control& control, std::int32_t y, std::int32_t height) {
+void WindowView::PlaceControl(Control& control) {
   if (!control.widget) return;
   const ControlLook& l = *control.look;
   const DialogUnits du(font());
-  QRect r = du.Rect(l.at.x, y, l.at.width, height);
+  QRect r = du.Rect(l.at.x, control.y, l.at.width, control.height);
   if (l.at.width == kDefaultSize || l.at.height == kDefaultSize) {
     const QSize hint = control.widget->sizeHint();
     if (l.at.width == kDefaultSize) r.setWidth(hint.width());
     if (l.at.height == kDefaultSize) r.setHeight(qMin(hint.height(), du.Y(10)));
   }
+  // The tree list and a wide button on the window itself follow the window's size;
+  // the sheet and what lies on it keep their places.
+  constexpr int kNear = 8;  // dialog units from the window's edge
+  const bool onWindow = l.parent == 0 && (l.kind == ControlKind::List || l.kind == ControlKind::Button);
+  if (onWindow && l.at.width != kDefaultSize && l.at.x + l.at.width + kNear >= look_.width) {
+    r.setWidth(qMax(du.X(20), r.width() + width() - design_.width()));
+  }
+  if (onWindow && l.kind == ControlKind::List && control.height > 1 && control.y + control.height + kNear >= look_.height) {
+    r.setHeight(qMax(du.Y(20), r.height() + height() - design_.height()));
+  }
   control.widget->setGeometry(r);
+}
+
+void WindowView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  for (auto& [field, control] : controls_) PlaceControl(control);
 }
 
 WindowView::Control* WindowView::Find(std::int32_t field) {
@@ -251,14 +323,15 @@ void WindowView::ApplyProperty(std::int32_t field, PropertyCode code, const Prop
         if (AsNumber(value) != 0) {
           hide();
         } else {
-          show();
-          raise();
-          activateWindow();
+          BringToFront();
         }
         break;
-      case PropertyCode::Height:
-        setFixedHeight(DialogUnits(font()).Y(AsNumber(value)));
+      case PropertyCode::Height: {
+        const int h = DialogUnits(font()).Y(AsNumber(value));
+        setMinimumHeight(qMin(h, minimumHeight()));
+        resize(width(), qMax(h, minimumHeight()));
         break;
+      }
       default:
         break;
     }
@@ -277,17 +350,14 @@ void WindowView::ApplyProperty(std::int32_t field, PropertyCode code, const Prop
     case PropertyCode::Disable:
       control->widget->setEnabled(AsNumber(value) == 0);
       break;
-    case PropertyCode::YPos: {
-      const DialogUnits du(font());
-      const QRect r = control->widget->geometry();
-      control->widget->move(r.x(), du.Y(AsNumber(value)));
+    case PropertyCode::YPos:
+      control->y = AsNumber(value);
+      PlaceControl(*control);
       break;
-    }
-    case PropertyCode::Height: {
-      const DialogUnits du(font());
-      control->widget->resize(control->widget->width(), du.Y(AsNumber(value)));
+    case PropertyCode::Height:
+      control->height = AsNumber(value);
+      PlaceControl(*control);
       break;
-    }
     default:
       break;
   }
@@ -313,6 +383,10 @@ void WindowView::ApplySelection(std::int32_t field, std::int32_t row) {
   control->selected = row;
   if (control->sync) {
     control->sync->ApplySelection(row);
+    // The row a search from the entry or the drop-down found takes the focus, so that
+    // Enter starts it.
+    if (row > 0 && searchedFrom_ && searchedFrom_->hasFocus()) control->tree->setFocus(Qt::OtherFocusReason);
+    searchedFrom_ = nullptr;
   } else if (control->combo) {
     control->combo->setCurrentIndex(row - 1);
   }
@@ -332,6 +406,13 @@ void WindowView::ApplyContents(std::int32_t field, const std::string& contents) 
 
 std::int32_t WindowView::Ask(const MessageBoxRequest& request) { return MessageBoxDialog::Ask(request, this); }
 
+void WindowView::BringToFront() {
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
+}
+
 void WindowView::CloseFromModel() {
   closedByModel_ = true;
   close();
@@ -347,6 +428,9 @@ void WindowView::closeEvent(QCloseEvent* event) {
   Post(user::Close{});
 }
 
-void WindowView::Post(UserAction action) const { threads::Post(thread_, std::move(action)); }
+void WindowView::Post(UserAction action) {
+  searchedFrom_ = nullptr;
+  threads::Post(thread_, std::move(action));
+}
 
 }  // namespace kw::qtview

@@ -52,9 +52,12 @@ class WindowView final : public QWidget {
   std::int32_t Ask(const MessageBoxRequest& request);
   // The window was closed by its owner: the widget goes away without asking it again.
   void CloseFromModel();
+  // Shows the window, restored if the user minimised it, in front and active.
+  void BringToFront();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct Control {
@@ -68,20 +71,23 @@ class WindowView final : public QWidget {
     QCheckBox* check = nullptr;
     QAbstractButton* button = nullptr;
     std::int32_t selected = 0;
+    std::int32_t y = 0, height = 0;  // as the window has them, in dialog units
   };
 
   void Build(const WindowState& state);
   QWidget* MakeControl(Control& control);
   QWidget* MakeTree(Control& control);
-  void PlaceControl(Control& control, std::int32_t y, std::int32_t height);
+  void PlaceControl(Control& control);
   // What the user did goes to the window's thread.
-  void Post(UserAction action) const;
+  void Post(UserAction action);
   Control* Find(std::int32_t field);
 
   WindowLook look_;
   ThreadNumber thread_ = 0;
   std::map<std::int32_t, Control> controls_;
   int applying_ = 0;  // > 0 while the module's changes are shown
+  QSize design_;      // the size the resource gives, in pixels
+  QWidget* searchedFrom_ = nullptr;  // the entry or list the user searched from last
   bool closedByModel_ = false;
 };
 

@@ -2,6 +2,7 @@
 // widgets reaches the window as the events a window manager would handle, and what the
 // window's owner changes shows in the widgets without coming back as user events.
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -262,9 +263,13 @@ class ViewTest : public QObject {
     const QModelIndex uno = tree->model()->index(0, 0);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(uno).center());
     QTest::keyClick(tree, Qt::Key_Right);
+    // Down opens the drop-down; Down moves in the open list and Enter chooses.
     auto* texts = view_->findChild<QComboBox*>(QStringLiteral("?Texts"));
     texts->setFocus();
     QTest::keyClick(texts, Qt::Key_Down);
+    QTRY_VERIFY(texts->view()->isVisible());
+    QTest::keyClick(texts->view(), Qt::Key_Down);
+    QTest::keyClick(texts->view(), Qt::Key_Return);
     QVERIFY(window_->Settle());
 
     const auto taken = window_->Taken();
@@ -283,6 +288,193 @@ class ViewTest : public QObject {
     QCOMPARE(choice, 1);
     QVERIFY(picked >= 1);
     QVERIFY(tree->isExpanded(uno));
+  }
+
+  // Focus is not selection: the list taking the focus (by Tab, as the first control
+  // of an activated window, by a click on its empty area) selects no row; a row the
+  // user chooses with the keys or the mouse does.
+  void focusIsNotSelection() {
+    auto* tree = view_->findChild<QTreeView*>(QStringLiteral("?Tree"));
+    auto* go = view_->findChild<QPushButton*>(QStringLiteral("?Go"));
+    // The module fills the list anew, as the menu does after it opens.
+    QVERIFY(window_->Run([](WindowThread::Data& d) {
+      d.nodes.Buffer().TEXTO = "Tres";
+      d.nodes.Buffer().LEVEL = 1;
+      d.nodes.Add();
+      d.window->Display();
+    }));
+    QTRY_COMPARE(tree->model()->rowCount(), 3);
+    view_->activateWindow();
+    go->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(go, Qt::Key_Tab);  // round to the first control, the tree
+    tree->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(tree->hasFocus());
+    tree->clearFocus();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(5, tree->viewport()->height() - 3));
+    QVERIFY(window_->Settle());
+    QCoreApplication::processEvents();
+    QVERIFY(window_->Settle());
+    QVERIFY(!Has(window_->Taken(), EventCode::NewSelection, kTree));
+    QVERIFY(tree->selectionModel()->selectedIndexes().isEmpty());
+    std::int32_t choice = -1;
+    QVERIFY(window_->Run([&](WindowThread::Data& d) { choice = d.window->Choice(kTree); }));
+    QCOMPARE(choice, 0);
+
+    // The user's own moves: each key posts the row it reaches (flat rows from 1).
+    struct Move {
+      Qt::Key key;
+      std::int32_t row;
+    };
+    for (const Move& m : {Move{Qt::Key_Down, 1}, Move{Qt::Key_End, 6}, Move{Qt::Key_Home, 1},
+                          Move{Qt::Key_PageDown, 6}, Move{Qt::Key_Up, 5}}) {
+      window_->ClearTaken();
+      QTest::keyClick(tree, m.key);
+      QVERIFY(window_->Settle());
+      QVERIFY2(Has(window_->Taken(), EventCode::NewSelection, kTree, m.row), QTest::toString(m.key));
+    }
+  }
+
+  // The drop-down acts only on a real choice: the wheel and the keys over the closed
+  // list, and moving through the open one, choose nothing; Enter on the highlighted
+  // row or a click on a row of the open list does.
+  void dropDownActsOnlyOnARealChoice() {
+    auto* texts = view_->findChild<QComboBox*>(QStringLiteral("?Texts"));
+    texts->setFocus();
+    const QPoint middle = texts->rect().center();
+    for (int notch : {-120, -120, 120}) {
+      QWheelEvent wheel(middle, texts->mapToGlobal(middle), {}, QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(texts, &wheel);
+    }
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_PageDown, Qt::Key_U}) {
+      if (texts->view()->isVisible()) texts->hidePopup();
+      QTest::keyClick(texts, key);
+      QTest::keyClick(texts->view(), Qt::Key_Down);  // moving in the open list
+    }
+    QVERIFY(texts->view()->isVisible());
+    QVERIFY(window_->Settle());
+    QCoreApplication::processEvents();
+    QVERIFY(window_->Settle());
+    QVERIFY(!Has(window_->Taken(), EventCode::Accepted, kTexts));
+
+    QTest::keyClick(texts->view(), Qt::Key_Return);
+    QVERIFY(window_->Settle());
+    QVERIFY(Has(window_->Taken(), EventCode::Accepted, kTexts));
+
+    window_->ClearTaken();
+    texts->showPopup();
+    QTRY_VERIFY(texts->view()->isVisible());
+    const QRect row = texts->view()->visualRect(texts->model()->index(0, 0));
+    QTest::mouseClick(texts->view()->viewport(), Qt::LeftButton, {}, row.center());
+    QVERIFY(window_->Settle());
+    std::int32_t picked = 0;
+    QVERIFY(window_->Run([&](WindowThread::Data& d) { picked = d.window->Choice(kTexts); }));
+    QVERIFY(Has(window_->Taken(), EventCode::Accepted, kTexts));
+    QCOMPARE(picked, 1);
+  }
+
+  // A double-click on a branch row opens it, then accepts the row; Enter starts the
+  // selected row and does nothing without one.
+  void doubleClickOnABranchOpensItThenAccepts() {
+    auto* tree = view_->findChild<QTreeView*>(QStringLiteral("?Tree"));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Return);
+    QVERIFY(window_->Settle());
+    QVERIFY(!Has(window_->Taken(), EventCode::Accepted, kTree));
+
+    const QModelIndex uno = tree->model()->index(0, 0);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(uno).center());
+    QVERIFY(window_->Settle());
+    QVERIFY(tree->isExpanded(uno));
+    std::vector<EventCode> order;
+    for (const auto& t : window_->Taken()) order.push_back(t.event.code);
+    const std::vector<EventCode> want{EventCode::NewSelection, EventCode::Expanded, EventCode::Accepted};
+    QVERIFY2(order == want, QByteArray::number(static_cast<int>(order.size())));
+
+    window_->ClearTaken();
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(uno).center());
+    QVERIFY(window_->Settle());
+    QVERIFY(!tree->isExpanded(uno));
+    QVERIFY(Has(window_->Taken(), EventCode::Contracted, kTree, 1));
+    QVERIFY(Has(window_->Taken(), EventCode::Accepted, kTree));
+  }
+
+  // What a screen reader gets: each control's name and role, the window's title and
+  // role, and each tree row's text, level and open or closed state (a closed branch is
+  // expandable and not expanded).
+  void controlsHaveAccessibleNamesAndRoles() {
+    struct Named {
+      const char* object;
+      const char* name;  // UTF-8
+      QAccessible::Role role;
+    };
+    for (const Named& n : {Named{"?Tree", "Nombre", QAccessible::Tree}, Named{"?Find", "Buscar", QAccessible::EditableText},
+                           Named{"?Exact", "Exacto", QAccessible::CheckBox}, Named{"?Go", "Ir", QAccessible::Button},
+                           Named{"?Texts", "", QAccessible::ComboBox}}) {
+      auto* widget = view_->findChild<QWidget*>(QString::fromUtf8(n.object));
+      QVERIFY2(widget, n.object);
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+      QVERIFY2(a, n.object);
+      QCOMPARE(a->text(QAccessible::Name), QString::fromUtf8(n.name));
+      QCOMPARE(a->role(), n.role);
+    }
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(view_);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Prueba"));
+
+    auto* tree = view_->findChild<QTreeView*>(QStringLiteral("?Tree"));
+    tree->expand(tree->model()->index(0, 0));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(tree);
+    QAccessibleTableInterface* table = list->tableInterface();
+    QVERIFY(table);
+    struct RowSays {
+      int row;
+      const char* text;
+      const char* level;
+      bool expandable, expanded;
+    };
+    for (const RowSays& r : {RowSays{0, "Uno", "nivel 1", true, true}, RowSays{1, "Uno.a", "nivel 2", true, false},
+                             RowSays{2, "Uno.b", "nivel 2", false, false}, RowSays{3, "Dos", "nivel 1", false, false}}) {
+      QAccessibleInterface* cell = table->cellAt(r.row, 0);
+      QVERIFY(cell);
+      QCOMPARE(cell->text(QAccessible::Name), QString::fromUtf8(r.text));
+      QCOMPARE(cell->text(QAccessible::Description), QString::fromUtf8(r.level));
+      QCOMPARE(bool(cell->state().expandable), r.expandable);
+      QCOMPARE(bool(cell->state().expanded), r.expanded);
+    }
+  }
+
+  // The narrow entry shows its whole text as its tip while it has one, and taking the
+  // focus by keyboard selects all of it, so typing replaces it.
+  void narrowEntryShowsItsTextAndTypingReplacesIt() {
+    auto* find = view_->findChild<QLineEdit*>(QStringLiteral("?Find"));
+    QVERIFY(window_->Run([](WindowThread::Data& d) {
+      d.find = "Uno.a.i";
+      d.window->Display();
+    }));
+    QTRY_COMPARE(find->text(), QStringLiteral("Uno.a.i"));
+    QCOMPARE(find->toolTip(), QStringLiteral("Uno.a.i"));
+    view_->activateWindow();
+    find->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(find->hasFocus());
+    QTest::keyClicks(find, QStringLiteral("Dos"));
+    QCOMPARE(find->text(), QStringLiteral("Dos"));
+    find->clear();
+    QCOMPARE(find->toolTip(), QStringLiteral("Buscar"));
+  }
+
+  // The resource's size is the window's least: larger, the tree list grows with it and
+  // the other controls keep their places and sizes.
+  void windowGrowsWithItsTreeList() {
+    auto* tree = view_->findChild<QTreeView*>(QStringLiteral("?Tree"));
+    auto* go = view_->findChild<QPushButton*>(QStringLiteral("?Go"));
+    QCOMPARE(view_->minimumSize(), view_->size());
+    const QRect tree0 = tree->geometry(), go0 = go->geometry();
+    view_->resize(view_->width() + 60, view_->height() + 90);
+    QCOMPARE(tree->geometry(), tree0.adjusted(0, 0, 60, 90));
+    QCOMPARE(go->geometry(), go0);
+    view_->resize(view_->minimumSize());
+    QCOMPARE(tree->geometry(), tree0);
   }
 
   void modulesChangesShowWithoutEcho() {
