@@ -7,21 +7,17 @@
 #include <memory>
 
 #include "bench_support.hpp"
-#include "menu/menu_window.hpp"
 #include "menu/tree_app.hpp"
 #include "runtime/latin1.hpp"
 #include "runtime/threads.hpp"
-#include "tree/menu_fields.hpp"
 #include "tree/navigation.hpp"
 #include "tree/tree_builder.hpp"
 
 namespace kw::bench {
 namespace {
 
-using tree::MenuField;
-
-// Takes whatever this thread's queue holds: the events the tree operations post to their
-// own window and the host's notifications.
+// Takes whatever this thread's queue holds: the events a menu posts to its own window
+// and the host's notifications.
 void DrainQueue() {
   auto& queue = threads::Queue();
   while (queue.TryTake()) queue.Done();
@@ -82,12 +78,11 @@ void CopyAndSortOnMenuThread(benchmark::State& state) {
   TheMenuThread().RunHere([&] { CopyAndSort(state); });
 }
 
-// A built tree with its prepared window, as the menu holds it while it is open.
+// A built tree, as the menu holds it while it is open.
 struct OpenTree {
   tree::ProcedureData data;
   std::vector<PlainNode> plain;
   OpenTree() {
-    data.window = menu::PrepareMenuWindow(data);
     tree::BuildTree(data);
     tree::CollapseAll(data);
     plain = CopyNodes(CatalogueNodes());
@@ -142,18 +137,16 @@ void PlainExpand(benchmark::State& state) {
 constexpr std::string_view kMissing = "Inventario de Herramientas";
 
 // Find from no selection, so that it looks at every row up to the hit or the end; a miss
-// asks its question of a window with no view, which answers No.
+// returns the prompt's text.
 void FindRun(benchmark::State& state, std::string_view text) {
   OpenTree tree;
-  auto& window = *tree.data.window;
   tree.data.loc.FIND = text;
-  std::int64_t calls = 0;
+  tree::FindResult result;
   for (auto _ : state) {
-    window.Select(+MenuField::List1, 0);
-    tree::Find(tree.data);
-    if ((++calls & 63) == 0) DrainQueue();
+    result = tree::Find(tree.data, 0, tree::ListPlace{374, 73});
+    benchmark::DoNotOptimize(result);
   }
-  if (text != kMissing && window.Choice(+MenuField::List1) != tree.data.QPRC.Records()) {
+  if (text != kMissing && result.row != tree.data.QPRC.Records()) {
     state.SkipWithError("the hit is not the last row");
   }
 }
@@ -181,12 +174,12 @@ void JumpToText(benchmark::State& state) {
   OpenTree tree;
   auto& qlist = tree.data.QLIST;
   const auto wanted = qlist.GetFirst([](const tree::TextRecord& r) { return r.TEXTO == LastText(); });
-  tree.data.window->Select(+MenuField::List2, wanted);
+  tree::JumpResult result;
   for (auto _ : state) {
-    tree::JumpToText(tree.data);
+    result = tree::JumpToText(tree.data, wanted);
     benchmark::ClobberMemory();
   }
-  if (tree.data.window->Choice(+MenuField::List1) != tree.data.QPRC.Records()) {
+  if (result.row != tree.data.QPRC.Records()) {
     state.SkipWithError("the jump did not reach the last row");
   }
 }

@@ -4,9 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.hpp"
-#include "menu/menu_window.hpp"
 #include "runtime/threads.hpp"
-#include "tree/menu_fields.hpp"
 #include "tree/navigation.hpp"
 #include "tree/tree_builder.hpp"
 
@@ -36,8 +34,7 @@ void TreePass(tree::ProcedureData& data) {
   tree::FinishNodes(data);
   tree::CollapseAll(data);
   tree::ExpandAll(data);
-  data.window->Select(+tree::MenuField::List1, 0);
-  tree::Find(data);
+  benchmark::DoNotOptimize(tree::Find(data, 0, tree::ListPlace{374, 73}));
 }
 
 void Scale(benchmark::State& state) {
@@ -45,7 +42,6 @@ void Scale(benchmark::State& state) {
   std::vector<std::string> storage;
   const auto source = GeneratedNodes(count, storage);
   tree::ProcedureData data;
-  data.window = menu::PrepareMenuWindow(data);
   data.loc.FIND = "Inventario de Herramientas";
 
   // The memory figure: the most heap held at once while the tree is filled and passed

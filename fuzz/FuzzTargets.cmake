@@ -4,6 +4,6 @@ set(KWOMD_FUZZ_TARGETS fuzz_text fuzz_rights fuzz_command_line fuzz_find fuzz_sc
 set(KWOMD_FUZZ_LIBS_fuzz_text kwomd_runtime)
 set(KWOMD_FUZZ_LIBS_fuzz_rights kwomd_menu)
 set(KWOMD_FUZZ_LIBS_fuzz_command_line kwomd_launch)
-set(KWOMD_FUZZ_LIBS_fuzz_find kwomd_menu)
+set(KWOMD_FUZZ_LIBS_fuzz_find kwomd_tree)
 set(KWOMD_FUZZ_LIBS_fuzz_scenario kwomd_scenario)
 set(KWOMD_FUZZ_LIBS_fuzz_profile kwomd_demo_profile)

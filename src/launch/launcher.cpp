@@ -3,7 +3,6 @@
 #include "launch/command_line.hpp"
 #include "runtime/external_program.hpp"
 #include "runtime/latin1.hpp"
-#include "tree/menu_fields.hpp"
 #include "usercontext/globals.hpp"
 #include "usercontext/siblings.hpp"
 
@@ -11,8 +10,8 @@ namespace kw::launch {
 namespace {
 
 constexpr std::string_view kTitlePrefix = "Sistema de Inventarios - Bodega ";
-constexpr std::string_view kInventoryModule = "Inventarios";
-constexpr std::string_view kHelpModule = "Ayuda";
+using usercontext::kHelpModule;
+using usercontext::kInventoryModule;
 
 const std::string& HelpTitle() {
   static const std::string title = Latin1FromUtf8("Módulo de Inventarios");
@@ -93,16 +92,16 @@ std::string ExternalCommandLine(bool maskPassword) {
                            compania.View(), aplicacion.View(), bodega.View()});
 }
 
-void LaunchNode(tree::ProcedureData& data) {
+void LaunchNode(tree::ProcedureData& data, Window& window) {
   const auto& node = data.QPRC.Buffer();
   if (node.MODULO == kInventoryModule) {
-    LaunchInventoryNode(data);
+    LaunchInventoryNode(data, window);
   } else if (node.MODULO == kHelpModule) {
     LaunchHelpNode(data);
   }
 }
 
-void LaunchInventoryNode(tree::ProcedureData& data) {
+void LaunchInventoryNode(tree::ProcedureData& data, Window& window) {
   const auto plan = PlanInventoryLaunch(data.QPRC.Buffer());
   auto& loc = data.loc;
 
@@ -116,7 +115,7 @@ void LaunchInventoryNode(tree::ProcedureData& data) {
       box.text = "Debe Seleccionar una Bodega";
       box.caption = "Advertencia";
       box.icon = static_cast<std::int32_t>(Icon::Information);
-      data.window->MessageBox(std::move(box));
+      window.MessageBox(std::move(box));
       return;
     }
     default:
@@ -142,7 +141,7 @@ void LaunchInventoryNode(tree::ProcedureData& data) {
   }
 
   if (loc.THREAD != 0 && loc.HIDETREE == std::string_view("1")) {
-    data.window->SetProperty(0, PropertyCode::Hide, 1);
+    window.SetProperty(0, PropertyCode::Hide, 1);
     threads::Notify(2, 1, loc.THREAD);
   }
 }

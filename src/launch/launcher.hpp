@@ -11,7 +11,9 @@
 #include <string>
 
 #include "launch/launch_table.hpp"
+#include "runtime/window.hpp"
 #include "tree/procedure_data.hpp"
+#include "usercontext/module_names.hpp"
 
 namespace kw::launch {
 
@@ -40,9 +42,10 @@ struct LaunchPlan {
 // What accepting `node` would do now.
 LaunchPlan PlanLaunch(const tree::NodeRecord& node);
 
-// Launches the node in the QPRC buffer.
-void LaunchNode(tree::ProcedureData& data);
-void LaunchInventoryNode(tree::ProcedureData& data);
+// Launches the node in the QPRC buffer; `window` is the menu's, for the warning and for
+// hiding it.
+void LaunchNode(tree::ProcedureData& data, Window& window);
+void LaunchInventoryNode(tree::ProcedureData& data, Window& window);
 void LaunchHelpNode(tree::ProcedureData& data);
 
 // The external program's command line from the user's context as it stands; with
@@ -50,6 +53,6 @@ void LaunchHelpNode(tree::ProcedureData& data);
 std::string ExternalCommandLine(bool maskPassword);
 
 // The caller's name handed to the help procedures and the help builder.
-constexpr std::string_view kHelpCaller = "Kwomd:TreeApp";
+constexpr std::string_view kHelpCaller = usercontext::kMenuProcedure;
 
 }  // namespace kw::launch

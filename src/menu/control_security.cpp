@@ -5,12 +5,14 @@
 
 #include "runtime/latin1.hpp"
 #include "usercontext/globals.hpp"
+#include "usercontext/module_names.hpp"
 #include "usercontext/siblings.hpp"
 
 namespace kw::menu {
 namespace {
 
-constexpr std::string_view kProcedure = "Kwomd:TreeApp";
+using usercontext::kMenuProcedure;
+using usercontext::kModuleName;
 
 std::string FirstChar(std::string_view text) { return std::string(text.substr(0, 1)); }
 
@@ -21,7 +23,7 @@ std::string DecideControlRights(tree::ProcedureData& data, std::uint8_t request,
   auto& outside = usercontext::Outside();
   const auto application = QOR::APLICACION.Get();
   data.QORQUEUECTL.Free();
-  data.loc.CTRLSECMODE = FirstChar(outside.LEERSPR(application.View(), kProcedure));
+  data.loc.CTRLSECMODE = FirstChar(outside.LEERSPR(application.View(), kMenuProcedure));
 
   for (const auto& control : kRightsControls) {
     data.QORQUEUECTL.Buffer().NOMBRECONTROL = control.name;
@@ -32,7 +34,7 @@ std::string DecideControlRights(tree::ProcedureData& data, std::uint8_t request,
     }
 
     const auto group = QOR::GRUPO.Get();
-    data.loc.SCC = outside.LEERSCC(application.View(), kProcedure, control.name, group.View());
+    data.loc.SCC = outside.LEERSCC(application.View(), kMenuProcedure, control.name, group.View());
     decided(control, true, RightsEffect(data.loc.SCCNOEJEC(), data.loc.SCCVER(), request));
   }
   return std::string(data.loc.CTRLSECMODE.View());
@@ -43,7 +45,7 @@ std::string DecideControlRights(tree::ProcedureData& data, std::uint8_t request,
 std::uint8_t MenuRight() {
   const auto user = QOR::USUARIO.Get();
   const auto application = QOR::APLICACION.Get();
-  return usercontext::Outside().O_VERIFI(user.View(), application.View(), kProcedure);
+  return usercontext::Outside().O_VERIFI(user.View(), application.View(), kMenuProcedure);
 }
 
 std::uint8_t RightsSum() {
@@ -53,7 +55,7 @@ std::uint8_t RightsSum() {
 
 std::string RightsMode() {
   const auto application = QOR::APLICACION.Get();
-  return FirstChar(usercontext::Outside().LEERSPR(application.View(), kProcedure));
+  return FirstChar(usercontext::Outside().LEERSPR(application.View(), kMenuProcedure));
 }
 
 ControlEffect RightsEffect(char sccNoEjec, char sccVer, std::uint8_t request) {
@@ -62,7 +64,7 @@ ControlEffect RightsEffect(char sccNoEjec, char sccVer, std::uint8_t request) {
   return ControlEffect::None;
 }
 
-void ApplyControlRights(tree::ProcedureData& data, std::uint8_t request) {
+void ApplyControlRights(MenuData& data, std::uint8_t request) {
   DecideControlRights(data, request, [&](const RightsControl& control, bool, ControlEffect effect) {
     switch (effect) {
       case ControlEffect::Disable:
@@ -86,16 +88,17 @@ ControlRightsReport ReadControlRights(tree::ProcedureData& data, std::uint8_t re
 }
 
 void AltF11Step() {
-  std::string name(kProcedure);
+  std::string name(kMenuProcedure);
   std::replace(name.begin(), name.end(), ':', '_');
   const auto application = QOR::APLICACION.Get();
-  usercontext::Outside().O_TRAERTF(name, application.View(), "kwomd", kProcedure);
+  usercontext::Outside().O_TRAERTF(name, application.View(), kModuleName, kMenuProcedure);
 }
 
-SecurityOutcome AltF12Step(tree::ProcedureData& data) {
+SecurityOutcome AltF12Step(MenuData& data) {
   MessageBoxRequest box;
-  box.text = "Define Seguridad en kwomd| para el Procedimiento :| ? Kwomd:TreeApp";
-  box.caption = Upper("kwomd") + " VERSION " + QOR::CNFOPCION.Clipped();
+  box.text = "Define Seguridad en " + std::string(kModuleName) + "| para el Procedimiento :| ? " +
+             std::string(kMenuProcedure);
+  box.caption = Upper(kModuleName) + " VERSION " + QOR::CNFOPCION.Clipped();
   box.icon = static_cast<std::int32_t>(Icon::Information);
   box.buttons = Button::Yes | Button::Cancel;
   box.defaultButton = static_cast<std::int32_t>(Button::Cancel);
@@ -105,7 +108,7 @@ SecurityOutcome AltF12Step(tree::ProcedureData& data) {
   if (answer == static_cast<std::int32_t>(Button::Cancel)) return SecurityOutcome::Cancelled;
   if (answer != static_cast<std::int32_t>(Button::Yes)) return SecurityOutcome::Done;
 
-  QOR::PROCESO.Set(kProcedure);
+  QOR::PROCESO.Set(kMenuProcedure);
   const auto user = QOR::USUARIO.Get();
   const auto application = QOR::APLICACION.Get();
   if (usercontext::Outside().O_VERIFI(user.View(), application.View(), "QOR045") == 0) {

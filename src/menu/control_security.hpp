@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tree/menu_fields.hpp"
+#include "menu/menu_data.hpp"
+#include "menu/menu_window.hpp"
 #include "tree/procedure_data.hpp"
 
 namespace kw::menu {
@@ -20,14 +21,14 @@ namespace kw::menu {
 // knows them by (note the find entry's lower case).
 struct RightsControl {
   std::string_view name;
-  tree::MenuField field;
+  MenuField field;
 };
 constexpr std::array<RightsControl, 5> kRightsControls{{
-    {"?Button1", tree::MenuField::Button1},
-    {"?loc:find", tree::MenuField::LocFind},
-    {"?Button7", tree::MenuField::Button7},
-    {"?Button4", tree::MenuField::Button4},
-    {"?Button8", tree::MenuField::Button8},
+    {"?Button1", MenuField::Button1},
+    {"?loc:find", MenuField::LocFind},
+    {"?Button7", MenuField::Button7},
+    {"?Button4", MenuField::Button4},
+    {"?Button8", MenuField::Button8},
 }};
 
 enum class ControlEffect : std::uint8_t { None, Disable, Hide };
@@ -56,7 +57,7 @@ struct ControlRightsReport {
 };
 
 // Fills QORQUEUECTL and hides or disables the controls the user's rights say.
-void ApplyControlRights(tree::ProcedureData& data, std::uint8_t request);
+void ApplyControlRights(MenuData& data, std::uint8_t request);
 // The same questions and decisions, in the same order, with no control changed: needs
 // no window.
 ControlRightsReport ReadControlRights(tree::ProcedureData& data, std::uint8_t request);
@@ -64,6 +65,6 @@ ControlRightsReport ReadControlRights(tree::ProcedureData& data, std::uint8_t re
 void AltF11Step();
 
 enum class SecurityOutcome : std::uint8_t { Done, Cancelled, Refused };
-SecurityOutcome AltF12Step(tree::ProcedureData& data);
+SecurityOutcome AltF12Step(MenuData& data);
 
 }  // namespace kw::menu

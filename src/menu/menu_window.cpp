@@ -1,11 +1,7 @@
 #include "menu/menu_window.hpp"
 
-#include "tree/menu_fields.hpp"
-
 namespace kw::menu {
 namespace {
-
-using tree::MenuField;
 
 constexpr Colour kWindowColour = Rgb(200, 222, 227);
 constexpr Colour kWhite = Rgb(255, 255, 255);

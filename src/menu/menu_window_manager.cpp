@@ -2,20 +2,20 @@
 
 #include "launch/launcher.hpp"
 #include "menu/control_security.hpp"
+#include "menu/menu_window.hpp"
 #include "menu/module_services.hpp"
 #include "runtime/threads.hpp"
-#include "tree/menu_fields.hpp"
 #include "tree/navigation.hpp"
 #include "tree/tree_builder.hpp"
 #include "usercontext/globals.hpp"
+#include "usercontext/module_names.hpp"
 #include "usercontext/siblings.hpp"
 
 namespace kw::menu {
 namespace {
 
-using tree::MenuField;
+using usercontext::kMenuProcedure;
 
-constexpr std::string_view kProcedure = "Kwomd:TreeApp";
 constexpr std::uint8_t kEndedEarly = static_cast<std::uint8_t>(Level::Notify);
 constexpr ThreadNumber kHostThread = 1;
 
@@ -31,7 +31,7 @@ std::uint8_t MenuWindowManager::Init() {
   auto& loc = data_.loc;
   auto& outside = usercontext::Outside();
 
-  if (auto* errors = CurrentErrorHandler()) errors->SetProcedureName(kProcedure);
+  if (auto* errors = CurrentErrorHandler()) errors->SetProcedureName(kMenuProcedure);
   loc.PREVPROCESO = QOR::PROCESO.Get().View();
   Request = GlobalRequest();
   if (const auto base = WindowManager::Init(); base != 0) return base;
@@ -47,13 +47,13 @@ std::uint8_t MenuWindowManager::Init() {
   const bool boton = GLO::BOTON.Get() == std::string_view("S");
   if (boton && GLO::BODEGA.Get().IsBlank()) outside.WINSLCBDG();
 
-  QOR::PROCESO.Set(kProcedure);
+  QOR::PROCESO.Set(kMenuProcedure);
   if (MenuRight() == 0) return kNotAllowed;
   loc.RIGHTS = RightsSum();
 
   auto& window = *data_.window;
   Open(window, nullptr);
-  window.SetProperty(0, PropertyCode::Text, std::string("Inventarios"));
+  window.SetProperty(0, PropertyCode::Text, std::string(kMenuTitle));
   if (boton) {
     window.SetProperty(0, PropertyCode::P31304, 16);
     window.SetProperty(0, PropertyCode::P31303, 19);
@@ -62,6 +62,7 @@ std::uint8_t MenuWindowManager::Init() {
   data_.QPRC.Free();
   tree::BuildTree(data_);
   tree::CollapseAll(data_);
+  window.Display();
   loc.HIDETREE = FirstChar(QOR::OCULTAARBOL.Get().View());
   window.AddAlert(static_cast<std::int32_t>(KeyCode::AltF12));
   window.SetProperty(+MenuField::List1, PropertyCode::P31997, 10);
@@ -69,7 +70,7 @@ std::uint8_t MenuWindowManager::Init() {
   window.AddAlert(static_cast<std::int32_t>(KeyCode::AltF11));
   SetAlerts();
   threads::Notify(kNotifyOpened, kHostThread, 0);
-  tree::SelectByProcedureName(data_);
+  ApplySelectByProcedureName();
   return 0;
 }
 
@@ -93,7 +94,7 @@ std::uint8_t MenuWindowManager::TakeAccepted() {
   if (field == +MenuField::List1) {
     loc.CHOICE = window.Choice(+MenuField::List1);
     if (!data_.QPRC.Get(loc.CHOICE)) return kEndedEarly;
-    launch::LaunchNode(data_);
+    launch::LaunchNode(data_, window);
     window.Display();
   }
 
@@ -105,14 +106,15 @@ std::uint8_t MenuWindowManager::TakeAccepted() {
       Reset(0);
       break;
     case MenuField::List2:
-      tree::JumpToText(data_);
+      ApplyJumpToText();
       break;
     case MenuField::LocFind:
-      tree::Find(data_);
+      ApplyFind();
       break;
     case MenuField::Button7:
       Update();
       tree::ExpandAll(data_);
+      window.Display();
       break;
     case MenuField::Button4:
       Update();
@@ -122,6 +124,7 @@ std::uint8_t MenuWindowManager::TakeAccepted() {
     case MenuField::Button8:
       Update();
       tree::CollapseAll(data_);
+      window.Display();
       break;
     default:
       break;
@@ -133,9 +136,7 @@ std::uint8_t MenuWindowManager::TakeNewSelection() {
   auto& window = *data_.window;
   const std::uint8_t result = WindowManager::TakeNewSelection();
   if (window.Field() == +MenuField::List1) {
-    data_.loc.ROW = window.Number(+MenuField::List1, PropertyCode::Selected);
-    data_.QPRC.Get(data_.loc.ROW);  // a failed read keeps the node read last
-    data_.loc.FIND = data_.QPRC.Buffer().TEXTO.Clipped();
+    tree::TakeSelectedNode(data_, window.Number(+MenuField::List1, PropertyCode::Selected));
     window.Display();
   }
   return result;
@@ -162,6 +163,49 @@ std::uint8_t MenuWindowManager::TakeWindowEvent() {
     default:
       return result;
   }
+}
+
+void MenuWindowManager::ApplyFind() {
+  auto& window = *data_.window;
+  const tree::ListPlace place{window.Number(0, PropertyCode::Height),
+                              window.Number(+MenuField::List1, PropertyCode::YPos)};
+  const auto result = tree::Find(data_, window.Choice(+MenuField::List1), place);
+  switch (result.outcome) {
+    case tree::FindResult::Outcome::Nothing:
+      return;
+    case tree::FindResult::Outcome::Found:
+      window.SetProperty(+MenuField::List1, PropertyCode::Height, 1);
+      window.Select(+MenuField::List1, result.row);
+      window.SetProperty(+MenuField::List1, PropertyCode::Height, result.listHeight);
+      window.Post(EventCode::NewSelection, +MenuField::List1);
+      return;
+    case tree::FindResult::Outcome::NotFound: {
+      MessageBoxRequest box;
+      box.text = result.prompt;
+      box.caption = "Search results";
+      box.icon = static_cast<std::int32_t>(Icon::Exclamation);
+      box.buttons = Button::Yes | Button::No;
+      if (window.MessageBox(std::move(box)) == static_cast<std::int32_t>(Button::Yes)) {
+        window.Select(+MenuField::List1, tree::WrapFind(data_));
+        window.Post(EventCode::Accepted, +MenuField::LocFind);
+      }
+      return;
+    }
+  }
+}
+
+void MenuWindowManager::ApplyJumpToText() {
+  auto& window = *data_.window;
+  const auto result = tree::JumpToText(data_, window.Choice(+MenuField::List2));
+  if (result.row != 0) window.Select(+MenuField::List1, result.row);
+  if (result.accept) {
+    window.PressKey(static_cast<std::int32_t>(KeyCode::MouseLeft2));
+    window.Post(EventCode::Accepted, +MenuField::List1);
+  }
+}
+
+void MenuWindowManager::ApplySelectByProcedureName() {
+  if (const auto row = tree::SelectByProcedureName(data_); row != 0) data_.window->Select(+MenuField::List1, row);
 }
 
 void MenuWindowManager::TakeBringBack() {

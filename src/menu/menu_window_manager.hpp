@@ -7,13 +7,13 @@
 
 #include "runtime/framework_classes.hpp"
 #include "runtime/window_manager.hpp"
-#include "tree/procedure_data.hpp"
+#include "menu/menu_data.hpp"
 
 namespace kw::menu {
 
 class MenuWindowManager final : public WindowManager {
  public:
-  MenuWindowManager(tree::ProcedureData& data, ToolbarClass& toolbar) : data_(data), toolbar_(toolbar) {}
+  MenuWindowManager(MenuData& data, ToolbarClass& toolbar) : data_(data), toolbar_(toolbar) {}
 
   std::uint8_t Init() override;
   std::uint8_t Kill() override;
@@ -25,8 +25,11 @@ class MenuWindowManager final : public WindowManager {
 
  private:
   void TakeBringBack();
+  void ApplyFind();
+  void ApplyJumpToText();
+  void ApplySelectByProcedureName();
 
-  tree::ProcedureData& data_;
+  MenuData& data_;
   ToolbarClass& toolbar_;
 };
 

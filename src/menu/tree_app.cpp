@@ -30,7 +30,7 @@ namespace KWOMD {
 void TREEAPP() {
   using namespace kw;
   std::uint8_t& response = GlobalResponse();
-  auto data = std::make_unique<tree::ProcedureData>();
+  auto data = std::make_unique<menu::MenuData>();
   data->window = menu::PrepareMenuWindow(*data);
   auto toolbar = std::make_unique<ToolbarClass>();
   auto manager = std::make_unique<menu::MenuWindowManager>(*data, *toolbar);

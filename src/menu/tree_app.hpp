@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "runtime/window_manager.hpp"
-#include "tree/procedure_data.hpp"
+#include "menu/menu_data.hpp"
 
 namespace KWOMD {
 void TREEAPP();
@@ -16,7 +16,7 @@ namespace kw::menu {
 
 // Told of each call's data while its menu runs (nullptr when it ends), on the menu's
 // thread: for tools that inspect an open menu between its events.
-using MenuInspector = std::function<void(tree::ProcedureData* data, WindowManager* manager)>;
+using MenuInspector = std::function<void(MenuData* data, WindowManager* manager)>;
 void SetMenuInspector(MenuInspector inspector);
 
 }  // namespace kw::menu

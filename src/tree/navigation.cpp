@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "runtime/codes.hpp"
 #include "runtime/latin1.hpp"
-#include "tree/menu_fields.hpp"
 
 namespace kw::tree {
 namespace {
@@ -27,7 +25,6 @@ void CollapseAll(ProcedureData& data) {
   }
   data.loc.ROW = 1;
   qprc.Get(1);
-  data.window->Display();
 }
 
 void OpenEveryNode(NodeQueue& qprc) {
@@ -44,99 +41,87 @@ void ExpandAll(ProcedureData& data) {
   OpenEveryNode(data.QPRC);
   data.loc.ROW = 1;
   data.QPRC.Get(1);
-  data.window->Display();
+}
+
+FindMatcher::FindMatcher(std::string_view find, bool exact) : needle_(UpperClipped(find)), exact_(exact) {}
+
+bool FindMatcher::Matches(std::string_view text) const {
+  hay_.assign(Clip(text));
+  for (char& c : hay_) c = UpperLatin1(c);
+  return exact_ ? hay_ == needle_ : hay_.find(needle_) != std::string::npos;
 }
 
 bool FindMatches(std::string_view find, std::string_view text, bool exact) {
-  const std::string needle = UpperClipped(find);
-  const std::string hay = UpperClipped(text);
-  if (exact) return needle == hay;
-  return hay.find(needle) != std::string::npos;
+  return FindMatcher(find, exact).Matches(text);
 }
 
 std::string NotFoundText(std::string_view find) {
   return "'" + std::string(Clip(find)) + "' not found.\r\n\r\nContinue search from beginning?";
 }
 
-void Find(ProcedureData& data) {
+FindResult Find(ProcedureData& data, std::int32_t selectedRow, ListPlace place) {
   auto& qprc = data.QPRC;
-  auto& window = *data.window;
   const bool exact = data.loc.EXACT != 0;
+  const bool fromTop = data.findFromTop;
+  data.findFromTop = false;
 
   // An empty text in contained mode would match every row; there is nothing to look for.
-  if (!exact && data.loc.FIND.IsBlank()) {
-    data.findFromTop = false;
-    return;
-  }
+  if (!exact && data.loc.FIND.IsBlank()) return {};
 
-  bool found = false;
-  const std::int32_t start = data.findFromTop ? 1 : window.Choice(+MenuField::List1) + 1;
-  data.findFromTop = false;
+  const std::int32_t start = std::max(fromTop ? 1 : selectedRow + 1, 1);
   const std::int32_t n = qprc.Records();
-  const std::string needle = UpperClipped(data.loc.FIND.View());
-  std::string hay;  // one buffer for every row's upper-case text
-  std::int32_t position = std::max(start, 1);
-  for (; position <= n; ++position) {
-    hay.assign(qprc.At(position).TEXTO.Clipped());
-    for (char& c : hay) c = UpperLatin1(c);
-    found = exact ? hay == needle : hay.find(needle) != std::string::npos;
-    if (found) break;
-  }
+  const FindMatcher matcher(data.loc.FIND.View(), exact);
+  std::int32_t position = start;
+  while (position <= n && !matcher.Matches(qprc.At(position).TEXTO.View())) ++position;
+
   // The buffer holds the entry read last, as reading each one in turn would leave it.
-  if (found) {
+  FindResult result;
+  if (position <= n) {
     qprc.Get(position);
-  } else if (std::max(start, 1) <= n) {
-    qprc.Get(n);
+    result.outcome = FindResult::Outcome::Found;
+    result.row = position;
+    result.listHeight = place.windowHeight - place.listTop - 1;
+    return result;
   }
-
-  if (found) {
-    window.SetProperty(+MenuField::List1, PropertyCode::Height, 1);
-    window.Select(+MenuField::List1, position);
-    const std::int32_t height = window.Number(0, PropertyCode::Height) -
-                                window.Number(+MenuField::List1, PropertyCode::YPos) - 1;
-    window.SetProperty(+MenuField::List1, PropertyCode::Height, height);
-    window.Post(EventCode::NewSelection, +MenuField::List1);
-    return;
-  }
-
-  MessageBoxRequest box;
-  box.text = NotFoundText(data.loc.FIND.View());
-  box.caption = "Search results";
-  box.icon = static_cast<std::int32_t>(Icon::Exclamation);
-  box.buttons = Button::Yes | Button::No;
-  if (window.MessageBox(std::move(box)) == static_cast<std::int32_t>(Button::Yes)) {
-    window.Select(+MenuField::List1, 1);
-    data.findFromTop = true;
-    window.Post(EventCode::Accepted, +MenuField::LocFind);
-  }
+  if (start <= n) qprc.Get(n);
+  result.outcome = FindResult::Outcome::NotFound;
+  result.prompt = NotFoundText(data.loc.FIND.View());
+  return result;
 }
 
-void JumpToText(ProcedureData& data) {
-  auto& window = *data.window;
+std::int32_t WrapFind(ProcedureData& data) {
+  data.findFromTop = true;
+  return 1;
+}
+
+JumpResult JumpToText(ProcedureData& data, std::int32_t chosenRow) {
   OpenEveryNode(data.QPRC);
   // A failed read leaves the text list's buffer as it was; its text is used all the same.
-  data.QLIST.Get(window.Choice(+MenuField::List2));
+  data.QLIST.Get(chosenRow);
   data.QPRC.Buffer().TEXTO = data.QLIST.Buffer().TEXTO.View();
   const auto wanted = data.QPRC.Buffer().TEXTO;
-  if (const auto position = data.QPRC.GetFirst([&](const NodeRecord& r) { return r.TEXTO == wanted; })) {
-    window.Select(+MenuField::List1, position);
-  }
-  if (data.loc.EXACT != 0) {
-    window.PressKey(static_cast<std::int32_t>(KeyCode::MouseLeft2));
-    window.Post(EventCode::Accepted, +MenuField::List1);
-  }
+  JumpResult result;
+  result.row = data.QPRC.GetFirst([&](const NodeRecord& r) { return r.TEXTO == wanted; });
+  result.accept = data.loc.EXACT != 0;
+  return result;
 }
 
-void SelectByProcedureName(ProcedureData& data) {
-  if (data.loc.PREVPROCESO.IsBlank()) return;
+std::int32_t SelectByProcedureName(ProcedureData& data) {
+  if (data.loc.PREVPROCESO.IsBlank()) return 0;
   auto& qprc = data.QPRC;
   qprc.Buffer().PROCEDIMIENTO = UpperClipped(data.loc.PREVPROCESO.View());
   const auto wanted = qprc.Buffer().PROCEDIMIENTO;
   const auto position = qprc.GetFirst([&](const NodeRecord& r) { return r.PROCEDIMIENTO == wanted; });
-  if (position == 0) return;
+  if (position == 0) return 0;
   OpenEveryNode(qprc);
   qprc.Get(position);
-  data.window->Select(+MenuField::List1, position);
+  return position;
+}
+
+void TakeSelectedNode(ProcedureData& data, std::int32_t row) {
+  data.loc.ROW = row;
+  data.QPRC.Get(row);  // a failed read keeps the node read last
+  data.loc.FIND = data.QPRC.Buffer().TEXTO.Clipped();
 }
 
 }  // namespace kw::tree

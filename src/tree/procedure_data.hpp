@@ -1,16 +1,14 @@
 // The data of one call of the menu procedure: the node and text queues, the find entry,
-// the state values the tree routines, the launcher and the event handling share, the
-// queues for the security definition and the menu window. Each call creates its own and
-// releases it before it returns.
+// the state values the tree routines, the launcher and the event handling share, and the
+// queues for the security definition. Plain data: the menu keeps its window beside it.
+// Each call creates its own and releases it before it returns.
 // Owned by, and used only on, the thread of that call.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "runtime/fixed_text.hpp"
 #include "runtime/record_queue.hpp"
-#include "runtime/window.hpp"
 #include "usercontext/shared_records.hpp"
 
 namespace kw::tree {
@@ -49,7 +47,6 @@ struct ProcedureData {
   Locals loc;
   usercontext::ControlQueue QORQUEUECTL;
   usercontext::FieldQueue QORQUEUECMP;
-  std::unique_ptr<Window> window;  // the menu window, prepared from its resource
   // Set when the user asked Find to go on from the top; the next Find starts at row 1.
   bool findFromTop = false;
 };

@@ -10,6 +10,7 @@
 
 #include "tree/catalogue.hpp"
 #include "usercontext/globals.hpp"
+#include "usercontext/module_names.hpp"
 #include "usercontext/siblings.hpp"
 
 namespace kw::tree {
@@ -84,18 +85,18 @@ void BuildTree(ProcedureData& data, BuildReport* report) {
   }
 
   qprc.Reserve(qprc.Records() + static_cast<std::int32_t>(InventoryCatalogue().size() + HelpCatalogue().size()));
-  node.MODULO = "Inventarios";
+  node.MODULO = usercontext::kInventoryModule;
   for (const auto& entry : InventoryCatalogue()) {
     const bool holds = entry.Holds(data.loc.ENABLEMUR);
     if (report != nullptr) report->entries.push_back({&entry, false, holds});
     if (!holds) continue;
-    SetFromEntry(node, entry, "Kwomd");
+    SetFromEntry(node, entry, usercontext::kInventoryProcess);
     qprc.Add();
   }
 
-  node.MODULO = "Ayuda";
+  node.MODULO = usercontext::kHelpModule;
   for (const auto& entry : HelpCatalogue()) {
-    SetFromEntry(node, entry, "MO");
+    SetFromEntry(node, entry, usercontext::kHelpProcess);
     if (report == nullptr) {
       AddNode(data);
       continue;

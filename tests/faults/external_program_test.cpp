@@ -17,10 +17,10 @@
 #include <thread>
 
 #include "launch/command_line.hpp"
+#include "menu/menu_window.hpp"
 #include "menu_driver.hpp"
 #include "runtime/external_program.hpp"
 #include "runtime/latin1.hpp"
-#include "tree/menu_fields.hpp"
 #include "usercontext/globals.hpp"
 
 namespace kw::testing {
@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using tree::MenuField;
+using menu::MenuField;
 
 // Writes its arguments one per file, then their count, last, so that a reader that sees
 // the count sees every argument whole. PATH holds only its own folder: the shell's own

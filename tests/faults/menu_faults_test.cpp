@@ -8,19 +8,19 @@
 #include <chrono>
 #include <thread>
 
+#include "menu/menu_window.hpp"
 #include "menu/tree_app.hpp"
 #include "menu_driver.hpp"
 #include "module/module_frame.hpp"
 #include "runtime/codes.hpp"
 #include "runtime/window.hpp"
-#include "tree/menu_fields.hpp"
 #include "usercontext/globals.hpp"
 
 namespace kw::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using tree::MenuField;
+using menu::MenuField;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::int32_t kAltF12 = static_cast<std::int32_t>(KeyCode::AltF12);

@@ -9,7 +9,7 @@
 namespace kw::testing {
 namespace {
 
-using tree::MenuField;
+using menu::MenuField;
 using usercontext::StandInAnswers;
 
 constexpr const char* kNames[] = {"?Button1", "?loc:find", "?Button7", "?Button4", "?Button8"};

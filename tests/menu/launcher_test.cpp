@@ -15,7 +15,7 @@
 namespace kw::testing {
 namespace {
 
-using tree::MenuField;
+using menu::MenuField;
 using usercontext::StandInAnswers;
 
 class Launcher : public MenuTest {

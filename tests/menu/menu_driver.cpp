@@ -106,17 +106,17 @@ void MenuDriver::SelectRow(std::int32_t field, std::int32_t row) { Post(user::Se
 void MenuDriver::Accept(std::int32_t field) { Post(user::Accept{field}); }
 
 void MenuDriver::Type(std::string_view latin1) {
-  Post(user::EditText{+tree::MenuField::LocFind, std::string(latin1)});
+  Post(user::EditText{+menu::MenuField::LocFind, std::string(latin1)});
 }
 
 void MenuDriver::Find(std::string_view latin1) {
   Type(latin1);
-  Accept(tree::MenuField::LocFind);
+  Accept(menu::MenuField::LocFind);
 }
 
-void MenuDriver::Tick(bool on) { Post(user::Tick{+tree::MenuField::LocExact, on}); }
+void MenuDriver::Tick(bool on) { Post(user::Tick{+menu::MenuField::LocExact, on}); }
 
-void MenuDriver::ChooseText(std::int32_t row) { Post(user::ChooseRow{+tree::MenuField::List2, row}); }
+void MenuDriver::ChooseText(std::int32_t row) { Post(user::ChooseRow{+menu::MenuField::List2, row}); }
 
 void MenuDriver::ChooseText(std::string_view latin1) {
   const auto texts = Texts();
@@ -130,14 +130,14 @@ void MenuDriver::ChooseText(std::string_view latin1) {
 }
 
 void MenuDriver::AcceptNode(std::int32_t row) {
-  SelectRow(+tree::MenuField::List1, row);
-  Accept(tree::MenuField::List1);
+  SelectRow(+menu::MenuField::List1, row);
+  Accept(menu::MenuField::List1);
 }
 
 void MenuDriver::PressKey(std::int32_t key) { Post(user::PressKey{key}); }
 
 void MenuDriver::OpenBranch(std::int32_t row, bool open) {
-  Post(user::OpenBranch{+tree::MenuField::List1, row, open});
+  Post(user::OpenBranch{+menu::MenuField::List1, row, open});
 }
 
 void MenuDriver::Close() { EXPECT_TRUE(driver::CloseMenu(current_, kWait)) << "the menu did not close"; }
@@ -148,7 +148,7 @@ void MenuDriver::PostWindowEvent(EventCode code) {
 
 bool MenuDriver::HasData() { return menus_.Running(current_); }
 
-void MenuDriver::Inspect(const std::function<void(tree::ProcedureData&, WindowManager&)>& f) {
+void MenuDriver::Inspect(const std::function<void(menu::MenuData&, WindowManager&)>& f) {
   switch (menus_.Read(current_, f, kWait)) {
     case driver::ReadResult::Done:
       break;
@@ -162,7 +162,7 @@ void MenuDriver::Inspect(const std::function<void(tree::ProcedureData&, WindowMa
 }
 
 std::vector<usercontext::NodeRecord> MenuDriver::Nodes() {
-  return Read<std::vector<usercontext::NodeRecord>>([](tree::ProcedureData& d, WindowManager&) {
+  return Read<std::vector<usercontext::NodeRecord>>([](menu::MenuData& d, WindowManager&) {
     std::vector<usercontext::NodeRecord> out;
     for (std::int32_t i = 1; i <= d.QPRC.Records(); ++i) out.push_back(d.QPRC.At(i));
     return out;
@@ -170,7 +170,7 @@ std::vector<usercontext::NodeRecord> MenuDriver::Nodes() {
 }
 
 std::vector<std::string> MenuDriver::Texts() {
-  return Read<std::vector<std::string>>([](tree::ProcedureData& d, WindowManager&) {
+  return Read<std::vector<std::string>>([](menu::MenuData& d, WindowManager&) {
     std::vector<std::string> out;
     for (std::int32_t i = 1; i <= d.QLIST.Records(); ++i) out.emplace_back(d.QLIST.At(i).TEXTO.View());
     return out;
@@ -184,21 +184,21 @@ std::vector<std::int32_t> MenuDriver::Levels() {
 }
 
 tree::Locals MenuDriver::Locals() {
-  return Read<tree::Locals>([](tree::ProcedureData& d, WindowManager&) { return d.loc; });
+  return Read<tree::Locals>([](menu::MenuData& d, WindowManager&) { return d.loc; });
 }
 
 std::int32_t MenuDriver::Selected(std::int32_t field) {
-  return Read<std::int32_t>([field](tree::ProcedureData& d, WindowManager&) { return d.window->Choice(field); });
+  return Read<std::int32_t>([field](menu::MenuData& d, WindowManager&) { return d.window->Choice(field); });
 }
 
 std::int32_t MenuDriver::WindowNumber(std::int32_t field, PropertyCode code) {
   return Read<std::int32_t>(
-      [field, code](tree::ProcedureData& d, WindowManager&) { return d.window->Number(field, code); });
+      [field, code](menu::MenuData& d, WindowManager&) { return d.window->Number(field, code); });
 }
 
 std::string MenuDriver::WindowText(std::int32_t field, PropertyCode code) {
   return Read<std::string>(
-      [field, code](tree::ProcedureData& d, WindowManager&) { return AsText(d.window->Property(field, code)); });
+      [field, code](menu::MenuData& d, WindowManager&) { return AsText(d.window->Property(field, code)); });
 }
 
 std::int32_t MenuDriver::RowOf(std::string_view latin1, std::int32_t nth) {

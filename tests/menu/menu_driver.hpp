@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "menu/menu_window.hpp"
 #include "runtime/codes.hpp"
 #include "runtime/event.hpp"
 #include "runtime/message_box.hpp"
@@ -28,7 +29,6 @@
 #include "runtime/property.hpp"
 #include "runtime/threads.hpp"
 #include "runtime/window_manager.hpp"
-#include "tree/menu_fields.hpp"
 #include "tree/procedure_data.hpp"
 #include "usercontext/recording_siblings.hpp"
 
@@ -86,7 +86,7 @@ class MenuDriver {
   void Post(Event event);
   void SelectRow(std::int32_t field, std::int32_t row);
   void Accept(std::int32_t field);
-  void Accept(tree::MenuField field) { Accept(+field); }
+  void Accept(menu::MenuField field) { Accept(+field); }
   void Type(std::string_view latin1);  // into the find entry, without accepting it
   void Find(std::string_view latin1);  // type into the find entry and accept it
   void Tick(bool on);
@@ -101,11 +101,11 @@ class MenuDriver {
   bool Settle();
 
   // Runs `f` on the menu's thread with its data and window manager.
-  void Inspect(const std::function<void(tree::ProcedureData&, WindowManager&)>& f);
+  void Inspect(const std::function<void(menu::MenuData&, WindowManager&)>& f);
   template <class R>
-  R Read(const std::function<R(tree::ProcedureData&, WindowManager&)>& f) {
+  R Read(const std::function<R(menu::MenuData&, WindowManager&)>& f) {
     R result{};
-    Inspect([&](tree::ProcedureData& d, WindowManager& m) { result = f(d, m); });
+    Inspect([&](menu::MenuData& d, WindowManager& m) { result = f(d, m); });
     return result;
   }
   bool HasData();
@@ -115,7 +115,7 @@ class MenuDriver {
   std::vector<std::string> Texts();  // QLIST, in its order
   std::vector<std::int32_t> Levels();
   tree::Locals Locals();
-  std::int32_t Selected(std::int32_t field = +tree::MenuField::List1);
+  std::int32_t Selected(std::int32_t field = +menu::MenuField::List1);
   std::int32_t WindowNumber(std::int32_t field, PropertyCode code);
   std::string WindowText(std::int32_t field, PropertyCode code);
   bool Hidden() { return WindowNumber(0, PropertyCode::Hide) != 0; }

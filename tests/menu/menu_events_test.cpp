@@ -9,7 +9,7 @@
 namespace kw::testing {
 namespace {
 
-using tree::MenuField;
+using menu::MenuField;
 using usercontext::StandInAnswers;
 
 class MenuEvents : public MenuTest {

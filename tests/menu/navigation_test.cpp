@@ -10,7 +10,7 @@
 namespace kw::testing {
 namespace {
 
-using tree::MenuField;
+using menu::MenuField;
 
 constexpr std::int32_t kYes = 2;
 constexpr std::int32_t kNo = 4;

@@ -154,7 +154,7 @@ TEST_F(MenuTest, StartUpAsTheHostAndTheSiblingsSeeIt) {
   EXPECT_EQ(menu.WindowText(0, PropertyCode::Text), "Inventarios");
 
   EXPECT_EQ(menu.AlertsAdded(), (std::vector<std::int32_t>{1147, 1146}));
-  EXPECT_EQ(menu.WindowNumber(+tree::MenuField::List1, PropertyCode::P31997), 10);
+  EXPECT_EQ(menu.WindowNumber(+menu::MenuField::List1, PropertyCode::P31997), 10);
 
   // The host's main thread hears once that the menu opened.
   const auto notes = menu.TakeHostNotifications();
@@ -281,7 +281,7 @@ TEST_F(MenuTest, EveryOpeningStartsWithAClearCheckBoxAndAnEmptyFindEntry) {
   menu.Open();
   menu.Tick(true);
   menu.Type("cotiza");
-  menu.Accept(tree::MenuField::LocFind);
+  menu.Accept(menu::MenuField::LocFind);
   EXPECT_EQ(menu.Locals().EXACT, 1);
   menu.Close();
 

@@ -23,7 +23,7 @@
 namespace kw::testing {
 namespace {
 
-using tree::MenuField;
+using menu::MenuField;
 using usercontext::StandInAnswers;
 
 TEST_F(MenuTest, TwoMenusDoNotDisturbEachOther) {

@@ -27,12 +27,12 @@
 #include <vector>
 
 #include "headless_hooks.hpp"
+#include "menu/menu_window.hpp"
 #include "menu/tree_app.hpp"
 #include "module/module_frame.hpp"
 #include "open_menus.hpp"
 #include "runtime/latin1.hpp"
 #include "runtime/threads.hpp"
-#include "tree/menu_fields.hpp"
 #include "usercontext/globals.hpp"
 #include "usercontext/recording_siblings.hpp"
 
@@ -51,7 +51,7 @@ namespace {
 
 using namespace kw;
 using namespace std::chrono_literals;
-using tree::MenuField;
+using menu::MenuField;
 
 constexpr int kMenus = 8;
 constexpr auto kCloseTimeout = 30s;

@@ -6,7 +6,7 @@
 namespace kw::driver {
 
 menu::MenuInspector OpenMenus::Inspector() {
-  return [this](tree::ProcedureData* data, WindowManager* manager) {
+  return [this](menu::MenuData* data, WindowManager* manager) {
     std::lock_guard lock(mutex_);
     const ThreadNumber thread = threads::Current();
     if (data != nullptr) {
@@ -31,7 +31,7 @@ std::optional<MenuEnd> OpenMenus::End(ThreadNumber thread) const {
 }
 
 ReadResult OpenMenus::Read(ThreadNumber thread,
-                           const std::function<void(tree::ProcedureData&, WindowManager&)>& read,
+                           const std::function<void(menu::MenuData&, WindowManager&)>& read,
                            std::chrono::milliseconds timeout) {
   bool found = false;
   const bool ran = threads::RunOn(

@@ -14,11 +14,11 @@
 #include <mutex>
 #include <optional>
 
+#include "menu/menu_data.hpp"
 #include "menu/tree_app.hpp"
 #include "runtime/event.hpp"
 #include "runtime/threads.hpp"
 #include "runtime/window_manager.hpp"
-#include "tree/procedure_data.hpp"
 
 namespace kw::driver {
 
@@ -46,12 +46,12 @@ class OpenMenus {
   std::optional<MenuEnd> End(ThreadNumber thread) const;
 
   // Runs `read` on the menu's thread with its data and window manager, between events.
-  ReadResult Read(ThreadNumber thread, const std::function<void(tree::ProcedureData&, WindowManager&)>& read,
+  ReadResult Read(ThreadNumber thread, const std::function<void(menu::MenuData&, WindowManager&)>& read,
                   std::chrono::milliseconds timeout);
 
  private:
   struct Menu {
-    tree::ProcedureData* data = nullptr;
+    menu::MenuData* data = nullptr;
     WindowManager* manager = nullptr;
   };
   mutable std::mutex mutex_;

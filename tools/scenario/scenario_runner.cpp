@@ -79,7 +79,7 @@ Json GlobalNow(const GlobalInfo& global, std::uint8_t request) {
 }
 
 // What a snapshot shows of an open menu; read on the menu's thread.
-Json MenuPart(const tree::ProcedureData& data, const WindowManager& manager) {
+Json MenuPart(const menu::MenuData& data, const WindowManager& manager) {
   Json out;
   Json qprc = Json::array();
   for (std::int32_t i = 1; i <= data.QPRC.Records(); ++i) {
@@ -261,7 +261,7 @@ class Runner {
       const ThreadNumber t = menus_.back();
       const auto read = running_.Read(
           t,
-          [&](tree::ProcedureData& data, WindowManager& manager) {
+          [&](menu::MenuData& data, WindowManager& manager) {
             if (data.window == nullptr) return;
             menuPart = MenuPart(data, manager);
             request = GlobalRequest();
