@@ -29,6 +29,7 @@
 #include "qtview/fonts.hpp"
 #include "qtview/view_hub.hpp"
 #include "qtview/window_view.hpp"
+#include "runtime/external_program.hpp"
 #include "runtime/framework_classes.hpp"
 #include "runtime/threads.hpp"
 #include "usercontext/siblings.hpp"
@@ -131,24 +132,21 @@ UserData UserDataPaths(const std::filesystem::path& profilePath, bool create) {
   return paths;
 }
 
-// The external program is run by name from PATH; its directory goes first.
-void PutProgramOnPath(const kw::demo::Profile& profile, const std::filesystem::path& profilePath) {
-  std::filesystem::path dir;
+// The external program is the file the profile names (relative to the profile's folder),
+// or the stand-in Tavirox installed with this program; it is run as that file, whatever PATH holds.
+void UseProgramFile(const kw::demo::Profile& profile, const std::filesystem::path& profilePath) {
+  std::filesystem::path program;
   if (!profile.externalProgram.empty()) {
-    std::filesystem::path program(profile.externalProgram);
+    program = profile.externalProgram;
     if (program.is_relative()) program = profilePath.parent_path() / program;
-    dir = program.parent_path();
   } else {
     // Installed, the stand-in lies in libexec/kwomd; in the build tree beside the host.
     const std::filesystem::path self = QCoreApplication::applicationDirPath().toStdString();
     const auto libexec = self.parent_path() / "libexec" / "kwomd";
     std::error_code ec;
-    dir = std::filesystem::exists(libexec / "Tavirox", ec) ? libexec : self;
+    program = (std::filesystem::exists(libexec / "Tavirox", ec) ? libexec : self) / "Tavirox";
   }
-  const char* old = std::getenv("PATH");
-  std::string path = dir.string();
-  if (old && *old) path += ":" + std::string(old);
-  setenv("PATH", path.c_str(), 1);
+  kw::SetProgramRunner([program](std::string_view line) { return kw::SpawnProgram(line, program); });
 }
 
 void WaitForProcedures(const kw::demo::DemoSiblings& siblings) {
@@ -209,7 +207,7 @@ int main(int argc, char** argv) {
   }
   QApplication::setQuitOnLastWindowClosed(false);
   kw::qtview::InstallFontSubstitutions();
-  PutProgramOnPath(*profile, std::filesystem::absolute(options.profile));
+  UseProgramFile(*profile, std::filesystem::absolute(options.profile));
 
   kw::qtview::ViewHub hub;
   hub.Install();
@@ -278,6 +276,7 @@ int main(int argc, char** argv) {
   WaitForProcedures(siblings);
   kw::threads::Queue().SetWakeup(nullptr);
   KWOMD_KILL();
+  kw::SetProgramRunner(nullptr);
   kw::usercontext::InstallSiblings(nullptr);
   return result;
 }

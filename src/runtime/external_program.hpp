@@ -1,10 +1,15 @@
 // Running an external program from a command line, without a shell: the program is the
-// line's first word, found on PATH, and everything after the blank that ends it reaches
-// the program unchanged as its one argument, so no character of the line can make
-// anything else run. The caller does not wait for the program.
-// Any thread.
+// line's first word, and everything after the blank that ends it reaches the program
+// unchanged as its one argument, so no character of the line can make anything else run.
+// The program starts clean: no signal blocked, every signal's action the default, no
+// descriptor of ours open. The caller does not wait for the program; one reaper thread,
+// started with the first program, collects every program that ends, so a program that
+// never ends holds no thread. When the system has no thread or process left, the program
+// is not run, and the caller only learns that it was not started.
+// Any thread; nothing here throws.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,12 +24,14 @@ std::vector<std::string> CommandArguments(std::string_view commandLine);
 // program was started; a caller that must stay silent may ignore it.
 bool RunProgram(std::string_view commandLine);
 
-// Replaces how command lines are run (tools that only trace them, tests); an empty
-// function puts the real one back.
+// Replaces how command lines are run (tools that only trace them, tests, a host that
+// names the program's file); an empty function puts the real one back.
 using ProgramRunner = std::function<bool(std::string_view commandLine)>;
 void SetProgramRunner(ProgramRunner runner);
 
-// The real runner: spawns the program and reaps it when it ends.
-bool SpawnProgram(std::string_view commandLine);
+// The real runner. Without `file` the line's first word is looked up on the PATH of the
+// process's environment as it stands; with it, `file` is run exactly as named (a ':' in
+// it is only a character), the line's first word still its argv[0]. Nobody's PATH changes.
+bool SpawnProgram(std::string_view commandLine, const std::filesystem::path& file = {});
 
 }  // namespace kw

@@ -4,6 +4,12 @@
 
 #include <pthread.h>
 
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <exception>
+#include <new>
+
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -177,13 +183,37 @@ struct StartBlock {
   std::shared_ptr<ThreadRecord> record;
 };
 
+// Says on standard error that a thread's code ended by an exception; the thread then ends
+// as if its code had returned, rather than taking the whole process with it.
+void ReportEscaped(const char* where) noexcept {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kwomd: %s ended by an exception: %s\n", where, e.what());
+  } catch (...) {
+    std::fprintf(stderr, "kwomd: %s ended by an exception\n", where);
+  }
+}
+
 void* ThreadMain(void* raw) {
   std::unique_ptr<StartBlock> block(static_cast<StartBlock*>(raw));
   tThis.AdoptStarted(block->record);
-  RunStartHooks();
-  block->procedure(block->argument);
-  block->procedure = nullptr;  // the procedure's captures go before the thread is gone
-  RunEndHooks();
+  try {
+    RunStartHooks();
+    block->procedure(block->argument);
+  } catch (const abi::__forced_unwind&) {
+    throw;  // the thread is being cancelled: the unwinding must go on
+  } catch (...) {
+    ReportEscaped("a procedure's thread");
+  }
+  try {
+    block->procedure = nullptr;  // the procedure's captures go before the thread is gone
+    RunEndHooks();
+  } catch (const abi::__forced_unwind&) {
+    throw;
+  } catch (...) {
+    ReportEscaped("a thread's end hook");
+  }
   const auto record = block->record;
   block.reset();
   record->queue->Close();
@@ -204,9 +234,16 @@ std::size_t StackFloor() { return kStackFloor; }
 ThreadNumber Start(Procedure procedure, std::size_t stackSize, std::optional<std::string> argument) {
   if (!procedure) return 0;
   auto& registry = Registry::Instance();
-  auto record = registry.Reserve();
+  std::shared_ptr<ThreadRecord> record;
+  std::unique_ptr<StartBlock> block;
+  try {
+    record = registry.Reserve();
+    block = std::make_unique<StartBlock>(StartBlock{std::move(procedure), std::move(argument), record});
+  } catch (const std::bad_alloc&) {
+    if (record) registry.Unregister(record->number, true);
+    return 0;
+  }
   const ThreadNumber number = record->number;
-  auto block = std::make_unique<StartBlock>(StartBlock{std::move(procedure), std::move(argument), record});
 
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) {
@@ -216,6 +253,8 @@ ThreadNumber Start(Procedure procedure, std::size_t stackSize, std::optional<std
   pthread_attr_setstacksize(&attr, std::max(stackSize, kStackFloor));
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   pthread_t handle;
+  // At the system's limit of threads this fails (EAGAIN), and the caller learns it from
+  // the 0 it gets.
   const int rc = pthread_create(&handle, &attr, &ThreadMain, block.get());
   pthread_attr_destroy(&attr);
   if (rc != 0) {

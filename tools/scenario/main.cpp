@@ -28,7 +28,7 @@ Options: -h, --help     this text
 
 Exit status: 0 every step ran; 2 the scenario is malformed or cannot be read (standard
 error names the step's index and the key; nothing runs); 3 a step did not finish within
-10 s (the module blocked).
+10 s (the module blocked); 4 the system would not create a thread a step needs.
 
 A scenario is a JSON object (UTF-8) with three optional keys:
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,23 @@ constexpr std::int32_t kFindEntry = 7;
 struct Timeout {
   std::string what;
 };
+
+// A thread that the runner needs and the system would not create.
+struct NoThread {
+  std::string what;
+};
+
+// Runs `call` on a thread of its own and waits for it, as another thread of the host would.
+template <class Call>
+void OnAnotherThread(Call&& call, const char* what) {
+  std::thread other;
+  try {
+    other = std::thread(std::forward<Call>(call));
+  } catch (const std::system_error&) {
+    throw NoThread{what};
+  }
+  other.join();
+}
 
 usercontext::StandInAnswers StandIns(const Answers& a) {
   usercontext::StandInAnswers s;
@@ -175,6 +193,12 @@ class Runner {
                                       std::string(StepName(scenario_.steps[*step_].kind)) + "\": "
                                 : std::string("after the last step: ");
       return {3, where + t.what + " did not happen within 10 s (the module blocked)"};
+    } catch (const NoThread& t) {
+      tracer_.Flush();
+      std::string where = step_ ? "steps[" + std::to_string(*step_) + "] \"" +
+                                      std::string(StepName(scenario_.steps[*step_].kind)) + "\": "
+                                : std::string();
+      return {4, where + t.what + " could not be created (the system refused a new thread)"};
     }
     tracer_.Flush();
     return {0, {}};
@@ -243,7 +267,7 @@ class Runner {
       std::lock_guard lock(mutex_);
       returned_.insert(threads::Current());
     });
-    if (t == 0) throw Timeout{"the start of the menu's thread"};
+    if (t == 0) throw NoThread{"the menu's thread"};
     menus_.push_back(t);
   }
 
@@ -322,11 +346,11 @@ class Runner {
         if (!menus_.empty()) {
           const ThreadNumber t = menus_.back();
           const auto code = static_cast<EventCode>(step.number);
-          std::thread([t, code] { threads::Post(t, PostedEvent{code}); }).join();
+          OnAnotherThread([t, code] { threads::Post(t, PostedEvent{code}); }, "the thread that posts the event");
         }
         break;
       case StepKind::Set:
-        std::thread([this, &step] { ApplyGlobals(step.globals, request_); }).join();
+        OnAnotherThread([this, &step] { ApplyGlobals(step.globals, request_); }, "the thread that sets the globals");
         break;
       case StepKind::Close:
         if (!menus_.empty()) {

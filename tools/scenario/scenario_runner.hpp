@@ -13,11 +13,12 @@
 namespace kw::scenario {
 
 struct RunResult {
-  int exitCode = 0;    // 0: every step ran; 3: a step did not finish in time
-  std::string reason;  // for exit 3: which step, and what it waited for
+  int exitCode = 0;    // 0: every step ran; 3: a step did not finish in time; 4: the
+                       // system would not create a thread the step needs
+  std::string reason;  // for exit 3 and 4: which step, and what it waited for or lacked
 };
 
-// Writes the trace to `out`. After exit code 3 the module's threads may still be blocked:
+// Writes the trace to `out`. After exit code 3 or 4 the module's threads may still be blocked:
 // the caller should end the process without tearing anything down.
 RunResult RunScenario(const Scenario& scenario, std::ostream& out);
 
