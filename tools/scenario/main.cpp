@@ -17,14 +17,16 @@
 
 namespace {
 
-constexpr std::string_view kHelp = R"(usage: kwomd-scenario [--help] [--version] FILE    (FILE "-" reads standard input)
+constexpr std::string_view kHelp = R"(usage: kwomd-scenario [--help] [--version] [--show-secrets] FILE    (FILE "-" reads standard input)
 
 Runs one scenario against the menu module KWOMD in this process, on the headless window
 model, with recording stand-ins for every outside module, and writes a trace to standard
 output, one JSON object a line.
 
-Options: -h, --help     this text
-         -V, --version  the version of the module and the runner
+Options: -h, --help       this text
+         -V, --version    the version of the module and the runner
+         --show-secrets   the trace shows the password in the external program's
+                          command line; without it that part is asterisks
 
 Exit status: 0 every step ran; 2 the scenario is malformed or cannot be read (standard
 error names the step's index and the key; nothing runs); 3 a step did not finish within
@@ -70,8 +72,10 @@ int main(int argc, char** argv) {
   static const option kOptions[] = {
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
+      {"show-secrets", no_argument, nullptr, 'S'},
       {nullptr, 0, nullptr, 0},
   };
+  kw::scenario::RunOptions runOptions;
   opterr = 0;  // the one error line below says what is wrong
   for (int c; (c = getopt_long(argc, argv, "+hV", kOptions, nullptr)) != -1;) {
     switch (c) {
@@ -81,6 +85,9 @@ int main(int argc, char** argv) {
       case 'V':
         std::cout << "kwomd-scenario " KWOMD_VERSION "\n";
         return 0;
+      case 'S':
+        runOptions.showSecrets = true;
+        break;
       default: {
         const std::string given = optopt != 0 ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
         return Malformed("unknown option " + given + " (see --help)");
@@ -108,7 +115,7 @@ int main(int argc, char** argv) {
     return Malformed((path == "-" ? std::string("<stdin>") : std::string(path)) + ": " + error->Message());
   }
 
-  const auto result = kw::scenario::RunScenario(std::get<kw::scenario::Scenario>(parsed), std::cout);
+  const auto result = kw::scenario::RunScenario(std::get<kw::scenario::Scenario>(parsed), std::cout, runOptions);
   if (result.exitCode != 0) {
     std::cout.flush();
     std::cerr << "kwomd-scenario: " << result.reason << '\n';

@@ -169,11 +169,13 @@ Json MenuPart(const menu::MenuData& data, const WindowManager& manager) {
 
 class Runner {
  public:
-  Runner(const Scenario& scenario, std::ostream& out)
+  Runner(const Scenario& scenario, std::ostream& out, const RunOptions& options)
       : scenario_(scenario),
         tracer_(out, &hostErrors_, &hostIni_),
         siblings_(StandIns(scenario.answers)),
-        answers_(scenario.answers.messageBox) {}
+        answers_(scenario.answers.messageBox) {
+    tracer_.ShowSecrets(options.showSecrets);
+  }
 
   RunResult Run() {
     Install();
@@ -383,10 +385,10 @@ class Runner {
 
 }  // namespace
 
-RunResult RunScenario(const Scenario& scenario, std::ostream& out) {
+RunResult RunScenario(const Scenario& scenario, std::ostream& out, const RunOptions& options) {
   // The runner lives as long as the process when a step timed out: blocked threads may
   // still call into it.
-  auto* runner = new Runner(scenario, out);
+  auto* runner = new Runner(scenario, out, options);
   RunResult result = runner->Run();
   if (result.exitCode == 0) delete runner;
   return result;

@@ -18,8 +18,12 @@ struct RunResult {
   std::string reason;  // for exit 3 and 4: which step, and what it waited for or lacked
 };
 
+struct RunOptions {
+  bool showSecrets = false;  // the password's part of a command line as it is, not asterisks
+};
+
 // Writes the trace to `out`. After exit code 3 or 4 the module's threads may still be blocked:
 // the caller should end the process without tearing anything down.
-RunResult RunScenario(const Scenario& scenario, std::ostream& out);
+RunResult RunScenario(const Scenario& scenario, std::ostream& out, const RunOptions& options = {});
 
 }  // namespace kw::scenario

@@ -1,5 +1,6 @@
 #include "tracer.hpp"
 
+#include "launch/command_line.hpp"
 #include "runtime/fixed_text.hpp"
 #include "runtime/latin1.hpp"
 
@@ -148,7 +149,7 @@ void Tracer::Notified(std::int32_t code, std::int32_t thread, std::int32_t param
 void Tracer::ProgramRun(std::string_view commandLine) {
   Json line;
   line["ev"] = "run";
-  line["command"] = TraceText(commandLine);
+  line["command"] = TraceText(showSecrets_ ? std::string(commandLine) : launch::MaskPassword(commandLine));
   Write(line);
 }
 

@@ -48,6 +48,9 @@ class Tracer final : public Probe {
   // KWOMD:TREEAPP returned with this response.
   void Returned(std::int32_t response);
 
+  // Whether a command line shows its password; by default its part is asterisks.
+  void ShowSecrets(bool show) { showSecrets_ = show; }
+
   // The index of the step being run, which a refused action's line names.
   void SetStep(std::size_t step) { step_.store(step); }
 
@@ -71,6 +74,7 @@ class Tracer final : public Probe {
   const ErrorClass* hostErrors_;
   const INIClass* hostIni_;
   std::atomic<std::size_t> step_{0};
+  bool showSecrets_ = false;  // set before the first step
 };
 
 }  // namespace kw::scenario
