@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "demo_siblings.hpp"
+#include "explain_window.hpp"
 #include "kwomd/kwomd.h"
 
 namespace kw::demo {
@@ -40,6 +41,12 @@ HostWindow::HostWindow(QWidget* parent) : QMainWindow(parent), inbox_(this) {
   auto* menu = menuBar()->addMenu(QStringLiteral("&Sistema"));
   menu->addAction(QStringLiteral("Mostrar el menú"), this, &HostWindow::ShowMenuAgain);
   menu->addAction(QStringLiteral("Abrir el menú"), this, [this] { OpenMenu(); });
+  // The host calls the menu with request 0; the explanation is of that call, now.
+  menu->addAction(QStringLiteral("Explicar el menú…"), this, [this] {
+    auto* window = new ExplainWindow(explain::Explain(0), this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+  });
   menu->addSeparator();
   menu->addAction(QStringLiteral("Salir"), this, &QWidget::close);
 
