@@ -30,8 +30,7 @@ std::optional<MenuEnd> OpenMenus::End(ThreadNumber thread) const {
   return it->second;
 }
 
-ReadResult OpenMenus::Read(ThreadNumber thread,
-                           const std::function<void(menu::MenuData&, WindowManager&)>& read,
+ReadResult OpenMenus::Read(ThreadNumber thread, const std::function<void(menu::MenuData&, WindowManager&)>& read,
                            std::chrono::milliseconds timeout) {
   bool found = false;
   const bool ran = threads::RunOn(
