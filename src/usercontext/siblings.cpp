@@ -1,6 +1,7 @@
 #include "usercontext/siblings.hpp"
 
 #include <atomic>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,7 +20,8 @@ constexpr std::array<Sibling, kSiblingCount> kOrder = {
     Sibling::VHLQ,  Sibling::VHCSG, Sibling::KWOC2, Sibling::JYVC8, Sibling::YOG,
 };
 
-// What the module finds when no host installed its siblings.
+// What the module finds when no host installed its siblings: the most restrictive
+// answers, so that a host that forgets them gets a refused menu, not an open one.
 class NoSiblings final : public Siblings {
  public:
   void Init(Sibling, ErrorClass*, INIClass*) override {}
@@ -30,11 +32,11 @@ class NoSiblings final : public Siblings {
     if (it == managers.end()) it = managers.emplace(std::string(label), std::make_unique<FileManager>()).first;
     return *it->second;
   }
-  std::uint8_t O_VERIFI(std::string_view, std::string_view, std::string_view) override { return 1; }
-  std::string LEERSPR(std::string_view, std::string_view) override { return {}; }
+  std::uint8_t O_VERIFI(std::string_view, std::string_view, std::string_view) override { return 0; }
+  std::string LEERSPR(std::string_view, std::string_view) override { return "1"; }  // rights apply
   std::string LEERSCC(std::string_view, std::string_view, std::string_view, std::string_view,
                       std::optional<std::uint8_t>) override {
-    return {};
+    return "1";  // hidden
   }
   void O_TRAERTF(std::string_view, std::string_view, std::string_view, std::string_view) override {}
   void QOR045(ControlQueue&, FieldQueue&) override {}
@@ -59,7 +61,13 @@ const std::array<Sibling, kSiblingCount>& SiblingOrder() { return kOrder; }
 
 Siblings& Outside() {
   Siblings* s = gInstalled.load(std::memory_order_acquire);
-  return s != nullptr ? *s : gNone;
+  if (s != nullptr) return *s;
+  static std::atomic<bool> told{false};
+  if (!told.exchange(true)) {
+    std::fputs("kwomd: no sibling modules are installed: every right is refused and the menu does not open\n",
+               stderr);
+  }
+  return gNone;
 }
 
 void InstallSiblings(Siblings* siblings) { gInstalled.store(siblings, std::memory_order_release); }

@@ -74,8 +74,10 @@ class Siblings {
                              std::optional<std::string> argument = std::nullopt) = 0;
 };
 
-// The siblings in force. Without an installed implementation the module finds none:
-// nothing is initialised, every right is granted, texts are empty and no start succeeds.
+// The siblings in force. Without an installed implementation the module finds none and
+// fails closed: nothing is initialised, no right is granted (the menu does not open,
+// rights apply and every control is hidden), other texts are empty and no start
+// succeeds; the first call says so on standard error, once per process.
 Siblings& Outside();
 // Installs `siblings` (nullptr: none). The caller keeps ownership and keeps the object
 // alive while any menu runs.

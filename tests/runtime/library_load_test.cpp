@@ -1,4 +1,5 @@
-// Linked against nothing of the module but libkwomd.so and the user context, as a host is.
+// Linked against nothing of the module but libkwomd.so and the user context (with its
+// recording stand-ins as the host's siblings), as a host is.
 #include "kwomd/kwomd.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "runtime/event.hpp"
 #include "runtime/probe.hpp"
 #include "runtime/threads.hpp"
+#include "usercontext/recording_siblings.hpp"
 
 namespace kw {
 namespace {
@@ -45,6 +47,8 @@ TEST(Library, TheLoadHookStartsTheModuleBeforeTheHostCallsIt) {
   ASSERT_EQ(threads::AdoptMainThread(), 1);
   NamingProbe probe;
   SetProbe(&probe);
+  usercontext::RecordingSiblings siblings;  // without siblings the menu would be refused
+  usercontext::InstallSiblings(&siblings);
 
   KWOMD_INIT(nullptr, nullptr);
   const auto menu = threads::Start([](const std::optional<std::string>&) { KWOMD_TREEAPP(); }, 1 << 20);
@@ -63,6 +67,7 @@ TEST(Library, TheLoadHookStartsTheModuleBeforeTheHostCallsIt) {
   ASSERT_TRUE(threads::Post(menu, UserAction{user::Close{}}));
   ASSERT_TRUE(threads::WaitEnded(menu, 10s));
   KWOMD_KILL();
+  usercontext::InstallSiblings(nullptr);
   SetProbe(nullptr);
 
   const auto namings = probe.Namings();
