@@ -86,10 +86,9 @@ std::string ExternalCommandLine(bool maskPassword) {
   const auto compania = QOR::COMPANIA.Get();
   const auto aplicacion = QOR::APLICACION.Get();
   const auto bodega = GLO::BODEGA.Get();
-  // The mask fills the password's whole part, so that it tells nothing of its length.
-  const std::string_view mask = password.View().empty() ? "" : "********";
-  return BuildCommandLine({usuario.View(), maskPassword ? mask : password.View(), paso.View(), grupo.View(),
-                           compania.View(), aplicacion.View(), bodega.View()});
+  const std::string line = BuildCommandLine({usuario.View(), password.View(), paso.View(), grupo.View(),
+                                             compania.View(), aplicacion.View(), bodega.View()});
+  return maskPassword ? MaskPassword(line) : line;
 }
 
 void LaunchNode(tree::ProcedureData& data, Window& window) {

@@ -49,7 +49,7 @@ void LaunchInventoryNode(tree::ProcedureData& data, Window& window);
 void LaunchHelpNode(tree::ProcedureData& data);
 
 // The external program's command line from the user's context as it stands; with
-// `maskPassword` the password's part shows as asterisks (blank when there is none).
+// `maskPassword` the password's part shows as asterisks (MaskPassword).
 std::string ExternalCommandLine(bool maskPassword);
 
 // The caller's name handed to the help procedures and the help builder.
