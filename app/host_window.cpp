@@ -39,8 +39,8 @@ HostWindow::HostWindow(QWidget* parent) : QMainWindow(parent), inbox_(this) {
   setCentralWidget(central);
 
   auto* menu = menuBar()->addMenu(QStringLiteral("&Sistema"));
-  menu->addAction(QStringLiteral("Mostrar el menú"), this, &HostWindow::ShowMenuAgain);
-  menu->addAction(QStringLiteral("Abrir el menú"), this, [this] { OpenMenu(); });
+  showAction_ = menu->addAction(QStringLiteral("Mostrar el menú"), this, &HostWindow::ShowMenuAgain);
+  openAction_ = menu->addAction(QStringLiteral("Abrir el menú"), this, [this] { OpenMenu(); });
   // The host calls the menu with request 0; the explanation is of that call, now.
   menu->addAction(QStringLiteral("Explicar el menú…"), this, [this] {
     auto* window = new ExplainWindow(explain::Explain(0), this);
@@ -98,9 +98,13 @@ void HostWindow::Take(Event& event) {
       emit MenuOpened();
       break;
     case 2:
+      // The parameter is the thread of the procedure the menu started, 0 when it hid
+      // without starting one.
       menuHidden_ = true;
-      statusBar()->showMessage(
-          QStringLiteral("El menú se ocultó; procedimiento en el hilo %1").arg(notification->parameter));
+      statusBar()->showMessage(notification->parameter == 0
+                                   ? QStringLiteral("El menú se ocultó")
+                                   : QStringLiteral("El menú se ocultó; procedimiento en el hilo %1")
+                                         .arg(notification->parameter));
       emit MenuHidden(notification->parameter);
       break;
     case kProcedureEnded:
@@ -120,9 +124,18 @@ void HostWindow::Take(Event& event) {
   UpdateActions();
 }
 
+void HostWindow::MenuShown(ThreadNumber thread) {
+  if (thread == 0 || thread != menuThread_ || !menuHidden_) return;
+  menuHidden_ = false;
+  statusBar()->showMessage(QStringLiteral("El menú está a la vista (hilo %1)").arg(thread));
+}
+
 void HostWindow::UpdateActions() {
+  // While a menu is open it is the one to show; a second cannot be opened.
   showButton_->setEnabled(menuThread_ != 0);
+  showAction_->setEnabled(menuThread_ != 0);
   openButton_->setEnabled(menuThread_ == 0);
+  openAction_->setEnabled(menuThread_ == 0);
   state_->setText(menuThread_ == 0 ? QStringLiteral("El menú está cerrado.")
                                    : QStringLiteral("El menú corre en el hilo %1.").arg(menuThread_));
 }

@@ -10,6 +10,7 @@
 #include "runtime/event.hpp"
 #include "runtime/threads.hpp"
 
+class QAction;
 class QLabel;
 class QPushButton;
 
@@ -28,6 +29,9 @@ class HostWindow final : public QMainWindow {
   bool OpenMenu();
   ThreadNumber MenuThread() const { return menuThread_; }
   void ShowMenuAgain();
+  // A window of thread `thread` became visible: when it is the hidden menu, the status
+  // bar says that it is back.
+  void MenuShown(ThreadNumber thread);
   // Takes every event waiting on thread 1's queue.
   void Drain();
   // Closes a running menu and waits for its thread, keeping the GUI alive meanwhile.
@@ -52,6 +56,8 @@ class HostWindow final : public QMainWindow {
   bool menuHidden_ = false;
   QPushButton* showButton_ = nullptr;
   QPushButton* openButton_ = nullptr;
+  QAction* showAction_ = nullptr;
+  QAction* openAction_ = nullptr;
   QLabel* state_ = nullptr;
   qtview::CallInbox inbox_;
 };

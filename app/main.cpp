@@ -221,6 +221,8 @@ int main(int argc, char** argv) {
   KWOMD_INIT(&errors, &ini);
 
   kw::demo::HostWindow host;
+  QObject::connect(&hub, &kw::qtview::ViewHub::ViewShown, &host,
+                   [&host](kw::qtview::WindowView* view) { host.MenuShown(view->Thread()); });
   kw::threads::Queue().SetWakeup([&host] {
     host.Post([&host] { host.Drain(); });
   });

@@ -1,45 +1,105 @@
 // Tavirox: the demo's stand-in for the external program. It receives one argument, the
-// user's context in fixed places (user 8, password 8, step 1, group 4, company 2,
-// application 12, then the warehouse), and shows what it received. The password is
-// never shown: its place shows asterisks.
+// user's context in fixed places counted in characters (user 8, password 8, step 1,
+// group 4, company 2, application 12, then the warehouse), and shows what it received.
+// The argument is UTF-8, as the module runs every program on Linux: it is split by
+// characters, never by bytes, so that "MUÑOZ" leaves every later field in its place.
+// The password is never shown: its place shows asterisks.
+//
+// The argument is only ever the user's context: nothing of it reaches Qt's own option
+// parsing (a user named "-style=A" is a user name). With no display it says so in one
+// line and exits 1. When TAVIROX_REPORT names a file, it writes the fields it shows
+// there, one "Label: value" a line in UTF-8, and exits without waiting for the user.
 #include <QApplication>
+#include <QFile>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
-QString Part(const std::string& line, std::size_t from, std::size_t width) {
-  if (from >= line.size()) return {};
-  return QString::fromUtf8(line.substr(from, width)).trimmed();
+struct Field {
+  const char* label;  // UTF-8
+  qsizetype from;     // in characters
+  qsizetype width;    // -1: to the end
+  bool secret = false;
+};
+
+constexpr Field kFields[] = {
+    {"Usuario", 0, 8},  {"Contraseña", 8, 8, true}, {"Paso", 16, 1},       {"Grupo", 17, 4},
+    {"Compañía", 21, 2}, {"Aplicación", 23, 12},     {"Bodega", 35, -1},
+};
+
+QString Part(const QString& line, const Field& field) {
+  if (field.from >= line.size()) return {};
+  const QString part = line.mid(field.from, field.width).trimmed();
+  if (field.secret) return part.isEmpty() ? QString() : QString(8, QLatin1Char('*'));
+  return part;
+}
+
+// Whether Qt would find no display to open the window on. A platform chosen through
+// QT_QPA_PLATFORM other than X11 or Wayland (offscreen, for a report) needs none.
+bool NoDisplay() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const std::string chosen = platform ? platform : "";
+  if (!chosen.empty() && chosen.rfind("xcb", 0) != 0 && chosen.rfind("wayland", 0) != 0) return false;
+  if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) return false;
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return true;
+  const std::string name = display;
+  if (name.front() != ':') return false;
+  const std::string number = name.substr(1, name.find('.') == std::string::npos ? std::string::npos : name.find('.') - 1);
+  std::error_code ec;
+  return !std::filesystem::exists("/tmp/.X11-unix/X" + number, ec);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  const std::string line = argc > 1 ? argv[1] : "";
+  const QString line = argc > 1 ? QString::fromUtf8(argv[1]) : QString();
+  if (NoDisplay()) {
+    std::fprintf(stderr, "Tavirox: no display (DISPLAY is not set or not reachable)\n");
+    return 1;
+  }
+  // Qt sees the program's name only.
+  int qtArgc = 1;
+  char name[] = "Tavirox";
+  char* qtArgv[] = {name, nullptr};
+  QApplication app(qtArgc, qtArgv);
 
   QWidget window;
   window.setWindowTitle(QStringLiteral("Tavirox"));
   auto* layout = new QVBoxLayout(&window);
   layout->addWidget(new QLabel(QStringLiteral("<b>Tavirox</b> recibió:")));
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("Usuario:"), new QLabel(Part(line, 0, 8)));
-  form->addRow(QStringLiteral("Contraseña:"),
-               new QLabel(line.size() > 8 ? QStringLiteral("********") : QString()));
-  form->addRow(QStringLiteral("Paso:"), new QLabel(Part(line, 16, 1)));
-  form->addRow(QStringLiteral("Grupo:"), new QLabel(Part(line, 17, 4)));
-  form->addRow(QStringLiteral("Compañía:"), new QLabel(Part(line, 21, 2)));
-  form->addRow(QStringLiteral("Aplicación:"), new QLabel(Part(line, 23, 12)));
-  form->addRow(QStringLiteral("Bodega:"), new QLabel(line.size() > 35 ? QString::fromUtf8(line.substr(35)) : QString()));
+  QString report;
+  for (const Field& f : kFields) {
+    const QString label = QString::fromUtf8(f.label);
+    auto* value = new QLabel(Part(line, f));
+    value->setTextFormat(Qt::PlainText);
+    value->setAccessibleName(label);
+    form->addRow(label + QLatin1Char(':'), value);
+    report += label + QStringLiteral(": ") + value->text() + QLatin1Char('\n');
+  }
   layout->addLayout(form);
   auto* close = new QPushButton(QStringLiteral("Cerrar"));
   QObject::connect(close, &QPushButton::clicked, &window, &QWidget::close);
   layout->addWidget(close);
+
+  if (const char* path = std::getenv("TAVIROX_REPORT"); path && *path) {
+    QFile out(QString::fromLocal8Bit(path));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(report.toUtf8()) < 0) {
+      std::fprintf(stderr, "Tavirox: %s: cannot write the report\n", path);
+      return 1;
+    }
+    return 0;
+  }
   window.show();
   return app.exec();
 }

@@ -32,6 +32,8 @@ void ViewHub::Install() {
 void ViewHub::Open(std::uint64_t id, WindowLook look, WindowState state) {
   auto* view = new WindowView(std::move(look), state);
   views_[id] = view;
+  connect(view, &WindowView::Shown, this, [this, view] { emit ViewShown(view); });
+  if (const auto kept = geometry_.find(view->Look().name); kept != geometry_.end()) view->restoreGeometry(kept->second);
   if (!state.hidden) view->show();
   emit ViewOpened(view);
 }
@@ -41,6 +43,8 @@ void ViewHub::Close(std::uint64_t id) {
   if (it == views_.end()) return;
   WindowView* view = it->second;
   views_.erase(it);
+  // The size and place the user gave a window serve its next opening.
+  if (view->isVisible()) geometry_[view->Look().name] = view->saveGeometry();
   emit ViewClosed(view);
   view->CloseFromModel();
   view->deleteLater();

@@ -6,10 +6,12 @@
 // Construct, install and destroy on the GUI thread.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "runtime/window.hpp"
 #include "runtime/window_observer.hpp"
@@ -48,10 +50,13 @@ class ViewHub final : public QObject {
  signals:
   void ViewOpened(kw::qtview::WindowView* view);
   void ViewClosed(kw::qtview::WindowView* view);
+  // A window's view became visible: when it opened, or shown again after it was hidden.
+  void ViewShown(kw::qtview::WindowView* view);
 
  private:
   std::shared_ptr<HubLink> link_;
   std::map<std::uint64_t, WindowView*> views_;
+  std::map<std::string, QByteArray> geometry_;  // by window name, for the next opening
   bool installed_ = false;
   CallInbox inbox_;
 };

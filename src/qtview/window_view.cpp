@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -290,6 +291,11 @@ void WindowView::PlaceControl(Control& control) {
     r.setHeight(qMax(du.Y(20), r.height() + height() - design_.height()));
   }
   control.widget->setGeometry(r);
+}
+
+void WindowView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) emit Shown();
 }
 
 void WindowView::resizeEvent(QResizeEvent* event) {

@@ -55,7 +55,12 @@ class WindowView final : public QWidget {
   // Shows the window, restored if the user minimised it, in front and active.
   void BringToFront();
 
+ signals:
+  // The window became visible (not for a restore by the window system).
+  void Shown();
+
  protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

@@ -6,6 +6,9 @@
 // started with the first program, collects every program that ends, so a program that
 // never ends holds no thread. When the system has no thread or process left, the program
 // is not run, and the caller only learns that it was not started.
+// The line is Latin-1, one byte per character, and its fields lie at fixed character
+// places; on Linux the argument reaches the program as UTF-8, so a character such as "Ñ"
+// takes two bytes there and a reader must split the argument by characters, not bytes.
 // Any thread; nothing here throws.
 #pragma once
 

@@ -596,6 +596,29 @@ class ViewTest : public QObject {
     QVERIFY(hub_->Latest() == view_);  // still there until the owner closes it
   }
 
+  // Shown again by its owner, a window the user minimised comes back restored.
+  void minimisedWindowComesBackWhenShown() {
+    view_->showMinimized();
+    QTRY_VERIFY(view_->isMinimized());
+    QVERIFY(window_->Run([](WindowThread::Data& d) { d.window->SetProperty(0, PropertyCode::Hide, 0); }));
+    QTRY_VERIFY(!view_->isMinimized());
+    QVERIFY(view_->isVisible());
+  }
+
+  // The size the user gave a window serves its next opening within the running program.
+  void sizeIsKeptForTheNextOpening() {
+    const QSize least = view_->size();
+    const QSize larger = least + QSize(40, 70);
+    view_->resize(larger);
+    window_.reset();
+    QTRY_VERIFY(hub_->Views().empty());
+    window_ = std::make_unique<WindowThread>();
+    QTRY_VERIFY(hub_->Latest() != nullptr);
+    view_ = hub_->Latest();
+    QCOMPARE(view_->size(), larger);
+    view_->resize(least);
+  }
+
   void treeModelStaysHonest() {
     qtview::TreeRowsModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
