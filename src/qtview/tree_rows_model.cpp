@@ -24,10 +24,21 @@ bool TreeRowsModel::SetRows(std::vector<ListRow> rows) {
     endResetModel();
     return true;
   }
+  std::vector<int> changed;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i] == rows_[i]) continue;
-    rows_[i] = std::move(rows[i]);
-    const QModelIndex at = IndexOfFlat(static_cast<int>(i));
+    if (rows[i] != rows_[i]) changed.push_back(static_cast<int>(i));
+  }
+  if (changed.size() > kRowsChangedOneByOne) {
+    // Many rows at once (a whole tree opened or closed): the view lays its rows out once,
+    // after the branches are set, rather than once per branch. The items stay.
+    emit layoutAboutToBeChanged();
+    for (const int i : changed) rows_[static_cast<std::size_t>(i)] = std::move(rows[static_cast<std::size_t>(i)]);
+    emit layoutChanged();
+    return false;
+  }
+  for (const int i : changed) {
+    rows_[static_cast<std::size_t>(i)] = std::move(rows[static_cast<std::size_t>(i)]);
+    const QModelIndex at = IndexOfFlat(i);
     emit dataChanged(at, at);
   }
   return false;

@@ -22,10 +22,13 @@ class TreeRowsModel final : public QAbstractItemModel {
     LevelRole,
   };
 
+  static constexpr std::size_t kRowsChangedOneByOne = 32;
+
   explicit TreeRowsModel(QObject* parent = nullptr);
 
   // Shows `rows`. When only their texts, colours or levels' signs changed, the items
-  // stay and report dataChanged; otherwise the model resets. Returns whether it reset.
+  // stay and report dataChanged (layoutChanged when more than kRowsChangedOneByOne
+  // changed); otherwise the model resets. Returns whether it reset.
   bool SetRows(std::vector<ListRow> rows);
   const std::vector<ListRow>& Rows() const { return rows_; }
   void SetLevel(int flat, int level);

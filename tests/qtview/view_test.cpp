@@ -20,7 +20,9 @@
 #include <mutex>
 
 #include "qtview/fonts.hpp"
+#include "qtview/tree_list.hpp"
 #include "qtview/tree_rows_model.hpp"
+#include "qtview/tree_sync.hpp"
 #include "qtview/view_hub.hpp"
 #include "qtview/window_view.hpp"
 #include "runtime/bindings.hpp"
@@ -646,6 +648,55 @@ class ViewTest : public QObject {
     QCOMPARE(model.ParentOf(4), 3);
     QVERIFY(model.SetRows({}));
     QCOMPARE(model.rowCount(), 0);
+  }
+
+  // A whole large tree opened or closed at once (more rows than the model reports one by
+  // one): the items stay, every branch shows as its row says, and nothing goes back to
+  // the window as the user's doing.
+  void wholeTreeOpenedAndClosedAtOnce() {
+    qtview::TreeList tree;
+    auto* model = new qtview::TreeRowsModel(&tree);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    tree.setModel(model);
+    int applying = 0;
+    int posted = 0;
+    qtview::TreeSync sync(&tree, model, 1, applying, [&posted](UserAction) { ++posted; });
+    const auto rows = [](bool open) {
+      std::vector<ListRow> out;
+      for (int i = 0; i < 300; ++i) {
+        const std::int32_t depth = i == 0 ? 1 : 2 + i % 3;  // one root, then depths 3, 4, 2, 3, 4, 2...
+        const std::int32_t next = i + 1 < 300 ? 2 + (i + 1) % 3 : 0;
+        out.push_back(ListRow{.text = "nodo " + std::to_string(i), .level = open || depth >= next ? depth : -depth});
+      }
+      return out;
+    };
+    const auto expandedBranches = [&] {
+      int n = 0;
+      for (int i = 0; i < 300; ++i) n += tree.isExpanded(model->IndexOfFlat(i)) ? 1 : 0;
+      return n;
+    };
+    ++applying;
+    sync.ApplyRows(rows(false));
+    --applying;
+    QCOMPARE(expandedBranches(), 0);
+    const QPersistentModelIndex row42(model->IndexOfFlat(42));
+
+    ++applying;
+    sync.ApplyRows(rows(true));
+    --applying;
+    QVERIFY(model->Rows().size() > qtview::TreeRowsModel::kRowsChangedOneByOne);
+    QCOMPARE(model->FlatOf(row42), 42);
+    QCOMPARE(model->data(row42, qtview::TreeRowsModel::LevelRole).toInt(), 2);
+    int branches = 0;
+    for (int i = 0; i < 300; ++i) branches += model->HasChildren(i) ? 1 : 0;
+    QCOMPARE(branches, 200);  // the root, and the rows of depths 2 and 3
+    QCOMPARE(expandedBranches(), branches);
+    ++applying;
+    sync.ApplyRows(rows(false));
+    --applying;
+    QCOMPARE(expandedBranches(), 0);
+    QCOMPARE(model->FlatOf(row42), 42);
+    QCOMPARE(posted, 0);
   }
 
  private:
