@@ -15,7 +15,7 @@ build="${KWOMD_BENCH_BUILD_DIR:-build/release}"
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset release -B "${build}" -DKWOMD_BUILD_BENCH=ON >/dev/null
 targets=(kwomd_bench)
-for t in inventarios kwomd_plain_tree kwomd_first_paint_probe kwomd_startup; do
+for t in inventarios kwomd_qt_bench kwomd_plain_tree kwomd_first_paint_probe kwomd_startup; do
   if cmake --build "${build}" --target help | grep -q "^${t}:"; then targets+=("${t}"); fi
 done
 cmake --build "${build}" -j "${jobs}" --target "${targets[@]}" >/dev/null
@@ -23,8 +23,19 @@ cmake --build "${build}" -j "${jobs}" --target "${targets[@]}" >/dev/null
 tmp=$(mktemp -d)
 trap 'rm -rf "${tmp}"' EXIT
 
+# The ratios hold on a busy machine; the load says how busy it was.
+load() { cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown; }
+echo "machine: $(nproc 2>/dev/null || echo '?') cores, load average $(load) at the start"
+
 status=0
 "${build}/bench/kwomd_bench" "$@" || status=1
+
+if [[ -x "${build}/bench/kwomd_qt_bench" ]]; then
+  QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-${tmp}}" \
+    "${build}/bench/kwomd_qt_bench" 2>/dev/null || status=1
+else
+  echo "menu opened again in a running host, view at scale: not measured (Qt 6 was not built)"
+fi
 
 if [[ -x "${build}/bin/inventarios" && -x "${build}/bench/kwomd_startup" ]]; then
   QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-${tmp}}" \
@@ -36,4 +47,5 @@ if [[ -x "${build}/bin/inventarios" && -x "${build}/bench/kwomd_startup" ]]; the
 else
   echo "demo, start to first painted frame: not measured (the demo or Qt 6 was not built)"
 fi
+echo "machine: load average $(load) at the end"
 exit "${status}"

@@ -31,8 +31,8 @@ class QuietSiblings final : public usercontext::Siblings {
   void O_TRAERTF(std::string_view, std::string_view, std::string_view, std::string_view) override {}
   void QOR045(usercontext::ControlQueue&, usercontext::FieldQueue&) override {}
   std::string LEERVSV(std::string_view, std::optional<std::uint8_t>, std::optional<std::string_view>,
-                      std::optional<std::string_view>, std::optional<std::string_view>,
-                      std::optional<std::string_view>, std::optional<std::string_view>) override {
+                      std::optional<std::string_view>, std::optional<std::string_view>, std::optional<std::string_view>,
+                      std::optional<std::string_view>) override {
     return "1";
   }
   void GENAYUDA(std::string_view, std::string_view, usercontext::NodeQueue&) override {}

@@ -76,8 +76,7 @@ int main(int argc, char** argv) {
   QuietSiblings siblings;
   kw::usercontext::InstallSiblings(&siblings);
 
-  std::vector<std::string> args = {argv[0], "--benchmark_repetitions=7",
-                                   "--benchmark_enable_random_interleaving=true"};
+  std::vector<std::string> args = {argv[0], "--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true"};
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   std::vector<char*> raw;
   for (auto& a : args) raw.push_back(a.data());
@@ -110,14 +109,20 @@ int main(int argc, char** argv) {
 
   double firstPerNode = 0;
   double worstRatio = 0;
-  for (const int n : {100, 1000, 10000, 100000}) {
+  double heapRatio = 0;
+  for (const int n : {100, 1000, 10000, 100000, 1000000}) {
     const auto* r = Find(collector, "scale/" + std::to_string(n));
     if (!r) continue;
     const double perNode = Median(r->times) * 1000.0 / n;  // ns per node
     if (firstPerNode == 0) firstPerNode = perNode;
-    worstRatio = std::max(worstRatio, perNode / firstPerNode);
+    // 10^6 nodes show where the curve goes; the goal reaches to 10^5.
+    if (n <= 100000) worstRatio = std::max(worstRatio, perNode / firstPerNode);
     std::printf("scale, %d nodes: %.1f ns/node (ratio %.2f vs 100 nodes)\n", n, perNode, perNode / firstPerNode);
-    std::printf("scale, %d nodes, peak heap: %.0f bytes/node\n", n, r->counters.at("peak_bytes_per_node"));
+    const double peak = r->counters.at("peak_bytes_per_node");
+    const double record = r->counters.at("record_bytes");
+    if (n <= 100000) heapRatio = std::max(heapRatio, peak / record);
+    std::printf("scale, %d nodes, peak heap: %.0f bytes/node (ratio %.2f vs the %.0f-byte node record)\n", n, peak,
+                peak / record, record);
   }
 
   if (const auto* open = Find(collector, "open_close")) {
@@ -127,9 +132,15 @@ int main(int argc, char** argv) {
     std::printf("goal, open and close within 4 times the baseline and under 50 us: %s\n", held ? "held" : "missed");
   }
   if (worstRatio > 0) {
-    const bool held = worstRatio <= 2.0;
+    const bool held = worstRatio <= 1.5;
     goalsHeld = goalsHeld && held;
-    std::printf("goal, time per node flat within 2 times from 100 to 100000 nodes: %s\n", held ? "held" : "missed");
+    std::printf("goal, time per node flat within 1.5 times from 100 to 100000 nodes: %s\n", held ? "held" : "missed");
+  }
+  if (heapRatio > 0) {
+    const bool held = heapRatio <= 1.2;
+    goalsHeld = goalsHeld && held;
+    std::printf("goal, peak heap per node at most 1.2 times the node record, 100 to 100000 nodes: %s\n",
+                held ? "held" : "missed");
   }
 
   kw::usercontext::InstallSiblings(nullptr);

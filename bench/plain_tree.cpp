@@ -31,10 +31,12 @@ int main(int argc, char** argv) {
   const auto add = [&](const kw::tree::CatalogueEntry& entry) {
     const auto depth = static_cast<std::size_t>(std::abs(entry.level));
     const auto text = entry.text.Clipped();
-    auto* item = new QTreeWidgetItem(QStringList(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))));
+    auto* item =
+        new QTreeWidgetItem(QStringList(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))));
     // A child may sit more than one level below its parent: it hangs from the nearest above.
     QTreeWidgetItem* parent = nullptr;
-    for (std::size_t d = std::min(depth, parents.size() + 1) - 1; d > 0 && parent == nullptr; --d) parent = parents[d - 1];
+    for (std::size_t d = std::min(depth, parents.size() + 1) - 1; d > 0 && parent == nullptr; --d)
+      parent = parents[d - 1];
     if (parent) {
       parent->addChild(item);
     } else {

@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
     }
   }
   if (probe.empty() || demo.empty() || plain.empty()) {
-    std::fprintf(stderr, "usage: kwomd_startup --probe LIB [--runs N] --demo PROGRAM [ARGS...] --plain PROGRAM [ARGS...]\n");
+    std::fprintf(stderr,
+                 "usage: kwomd_startup --probe LIB [--runs N] --demo PROGRAM [ARGS...] --plain PROGRAM [ARGS...]\n");
     return 2;
   }
 
@@ -136,8 +137,10 @@ int main(int argc, char** argv) {
               Median(demoApp) / Median(plainApp), baseline);
   std::printf("demo, peak memory to the first painted frame: %.1f MiB (ratio %.2f vs %s)\n", mib, mib / baseMib,
               baseline);
-  const bool held = ms / baseMs <= 1.3 && mib / baseMib <= 1.3;
-  std::printf("goal, demo within 1.3 times the plain program on start-up time and peak memory: %s\n",
-              held ? "held" : "missed");
-  return held ? 0 : 1;
+  const bool timeHeld = ms / baseMs <= 1.2;
+  const bool memoryHeld = mib / baseMib <= 1.15;
+  std::printf("goal, demo start to first painted frame within 1.2 times the plain program (median of %d): %s\n", runs,
+              timeHeld ? "held" : "missed");
+  std::printf("goal, demo peak memory within 1.15 times the plain program: %s\n", memoryHeld ? "held" : "missed");
+  return timeHeld && memoryHeld ? 0 : 1;
 }
