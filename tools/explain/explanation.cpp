@@ -5,6 +5,7 @@
 #include "tree/procedure_data.hpp"
 #include "tree/tree_builder.hpp"
 #include "usercontext/globals.hpp"
+#include "usercontext/module_names.hpp"
 
 namespace kw::explain {
 namespace {
@@ -172,7 +173,7 @@ Explanation Explain(std::uint8_t request) {
     const auto& decision = report.entries[i];
     auto& node = e.nodes.emplace_back();
     node.entry = static_cast<std::int32_t>(i + 1);
-    node.subtree = decision.help ? "Ayuda" : "Inventarios";
+    node.subtree = decision.help ? usercontext::kHelpModule : usercontext::kInventoryModule;
     node.level = decision.entry->level;
     node.text = decision.entry->text.Clipped();
     node.procedure = decision.entry->procedure.Clipped();
