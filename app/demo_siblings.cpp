@@ -209,7 +209,7 @@ ThreadNumber DemoSiblings::Start(std::string_view name, std::size_t stackSize, s
         }
         // A menu that hid itself for this procedure comes back, and the host hears of it.
         threads::Post(caller, PostedEvent{EventCode::ShowAgain});
-        threads::Notify(kProcedureEnded, 1, self);
+        threads::Notify(kProcedureEnded, kHostThread, self);
         std::lock_guard done(mutex_);
         running_.erase(self);
       },

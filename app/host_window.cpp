@@ -63,7 +63,7 @@ bool HostWindow::OpenMenu() {
   menuThread_ = threads::Start(
       [](const std::optional<std::string>&) {
         KWOMD_TREEAPP();
-        threads::Notify(kMenuEnded, 1, 0);
+        threads::Notify(kMenuEnded, kHostThread, 0);
       },
       kMenuStack);
   if (menuThread_ == 0) statusBar()->showMessage(QStringLiteral("No se pudo iniciar el menú"));
@@ -92,12 +92,12 @@ void HostWindow::Take(Event& event) {
   const auto* notification = std::get_if<Notification>(&event);
   if (notification == nullptr) return;
   switch (notification->code) {
-    case 1:
+    case +NotifyCode::MenuOpened:
       menuHidden_ = false;
       statusBar()->showMessage(QStringLiteral("Menú abierto (hilo %1)").arg(notification->from));
       emit MenuOpened();
       break;
-    case 2:
+    case +NotifyCode::MenuHidden:
       // The parameter is the thread of the procedure the menu started, 0 when it hid
       // without starting one.
       menuHidden_ = true;

@@ -113,7 +113,7 @@ void LaunchInventoryNode(tree::ProcedureData& data, Window& window) {
       MessageBoxRequest box;
       box.text = "Debe Seleccionar una Bodega";
       box.caption = "Advertencia";
-      box.icon = static_cast<std::int32_t>(Icon::Information);
+      box.icon = Icon::Information;
       window.MessageBox(std::move(box));
       return;
     }
@@ -141,7 +141,7 @@ void LaunchInventoryNode(tree::ProcedureData& data, Window& window) {
 
   if (loc.THREAD != 0 && loc.HIDETREE == std::string_view("1")) {
     window.SetProperty(0, PropertyCode::Hide, 1);
-    threads::Notify(2, 1, loc.THREAD);
+    threads::Notify(+NotifyCode::MenuHidden, kHostThread, loc.THREAD);
   }
 }
 

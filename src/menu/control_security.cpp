@@ -60,7 +60,7 @@ std::string RightsMode() {
 
 ControlEffect RightsEffect(char sccNoEjec, char sccVer, std::uint8_t request) {
   if (sccNoEjec == '1') return UpperLatin1(sccVer) == 'D' ? ControlEffect::Disable : ControlEffect::Hide;
-  if (sccNoEjec == '2' && request == 2 && sccVer != ' ') return ControlEffect::Disable;
+  if (sccNoEjec == '2' && request == +Request::Change && sccVer != ' ') return ControlEffect::Disable;
   return ControlEffect::None;
 }
 
@@ -99,10 +99,10 @@ SecurityOutcome AltF12Step(MenuData& data) {
   box.text = "Define Seguridad en " + std::string(kModuleName) + "| para el Procedimiento :| ? " +
              std::string(kMenuProcedure);
   box.caption = Upper(kModuleName) + " VERSION " + QOR::CNFOPCION.Clipped();
-  box.icon = static_cast<std::int32_t>(Icon::Information);
+  box.icon = Icon::Information;
   box.buttons = Button::Yes | Button::Cancel;
   box.defaultButton = static_cast<std::int32_t>(Button::Cancel);
-  box.style = 2;
+  box.style = BoxStyle::SecurityQuestion;
   const std::int32_t answer = data.window->MessageBox(std::move(box));
 
   if (answer == static_cast<std::int32_t>(Button::Cancel)) return SecurityOutcome::Cancelled;

@@ -16,12 +16,7 @@ namespace {
 
 using usercontext::kMenuProcedure;
 
-constexpr std::uint8_t kEndedEarly = static_cast<std::uint8_t>(Level::Notify);
-constexpr ThreadNumber kHostThread = 1;
-
-// Notification codes sent to the host's main thread.
-constexpr std::int32_t kNotifyOpened = 1;
-constexpr std::int32_t kNotifyHidden = 2;
+constexpr std::uint8_t kEndedEarly = +Level::EndedEarly;
 
 std::string FirstChar(std::string_view text) { return std::string(text.substr(0, 1)); }
 
@@ -48,7 +43,7 @@ std::uint8_t MenuWindowManager::Init() {
   if (boton && GLO::BODEGA.Get().IsBlank()) outside.WINSLCBDG();
 
   QOR::PROCESO.Set(kMenuProcedure);
-  if (MenuRight() == 0) return kNotAllowed;
+  if (MenuRight() == 0) return +Level::NotAllowed;
   loc.RIGHTS = RightsSum();
 
   auto& window = *data_.window;
@@ -69,7 +64,7 @@ std::uint8_t MenuWindowManager::Init() {
   ApplyControlRights(data_, Request);
   window.AddAlert(static_cast<std::int32_t>(KeyCode::AltF11));
   SetAlerts();
-  threads::Notify(kNotifyOpened, kHostThread, 0);
+  threads::Notify(+NotifyCode::MenuOpened, kHostThread, 0);
   ApplySelectByProcedureName();
   return 0;
 }
@@ -82,7 +77,7 @@ std::uint8_t MenuWindowManager::Kill() {
 }
 
 std::uint8_t MenuWindowManager::Run(std::uint16_t number, std::uint8_t request) {
-  if (data_.loc.RIGHTS == 0) request = static_cast<std::uint8_t>(kw::Request::ViewOnly);
+  if (data_.loc.RIGHTS == 0) request = +kw::Request::ViewOnly;
   return WindowManager::Run(number, request);
 }
 
@@ -119,7 +114,7 @@ std::uint8_t MenuWindowManager::TakeAccepted() {
     case MenuField::Button4:
       Update();
       window.SetProperty(0, PropertyCode::Hide, 1);
-      threads::Notify(kNotifyHidden, kHostThread, loc.THREAD);
+      threads::Notify(+NotifyCode::MenuHidden, kHostThread, loc.THREAD);
       break;
     case MenuField::Button8:
       Update();
@@ -183,7 +178,7 @@ void MenuWindowManager::ApplyFind() {
       MessageBoxRequest box;
       box.text = result.prompt;
       box.caption = "Search results";
-      box.icon = static_cast<std::int32_t>(Icon::Exclamation);
+      box.icon = Icon::Exclamation;
       box.buttons = Button::Yes | Button::No;
       if (window.MessageBox(std::move(box)) == static_cast<std::int32_t>(Button::Yes)) {
         window.Select(+MenuField::List1, tree::WrapFind(data_));

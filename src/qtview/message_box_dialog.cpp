@@ -7,14 +7,13 @@
 namespace kw::qtview {
 namespace {
 
-QMessageBox::Icon IconOf(std::int32_t icon) {
+QMessageBox::Icon IconOf(Icon icon) {
   switch (icon) {
-    case 32513: return QMessageBox::Critical;     // hand
-    case 32514: return QMessageBox::Question;
-    case static_cast<std::int32_t>(Icon::Exclamation): return QMessageBox::Warning;
-    case static_cast<std::int32_t>(Icon::Information): return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::None: break;
   }
+  return QMessageBox::NoIcon;
 }
 
 struct BoxButton {

@@ -149,7 +149,7 @@ void WindowView::Build(const WindowState& state) {
   for (int n = 1; n <= 12; ++n) {
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_F1 + n - 1)), this);
     shortcut->setContext(Qt::WindowShortcut);
-    const std::int32_t key = 1024 + 111 + n;  // VK_F1 is 112
+    const std::int32_t key = kAlt + kKeyF1 + n - 1;
     connect(shortcut, &QShortcut::activated, this, [this, key] {
       Post(user::PressKey{key});
     });

@@ -12,10 +12,10 @@ namespace kw {
 struct MessageBoxRequest {
   std::string text;     // Latin-1; "|" starts a new line
   std::string caption;  // Latin-1
-  std::int32_t icon = 0;
-  std::int32_t buttons = 0;  // 0: the box shows its single OK button
-  std::int32_t defaultButton = 0;
-  std::int32_t style = 0;
+  Icon icon = Icon::None;
+  std::int32_t buttons = 0;        // Button codes added up; 0: the box shows its single OK button
+  std::int32_t defaultButton = 0;  // a Button code; 0: none
+  BoxStyle style = BoxStyle::Plain;
 };
 
 // The answer of a box that nobody answers: Cancel when it offers Cancel, else No when it

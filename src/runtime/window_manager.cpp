@@ -11,7 +11,7 @@ std::uint8_t WindowManager::Report(std::string_view operation, std::uint8_t resu
 }
 
 std::uint8_t WindowManager::Run() {
-  if (Report("Init", Init()) == 0) Ask();
+  if (Report("Init", Init()) == +Level::GoOn) Ask();
   Report("Kill", Kill());
   return Response != 0 ? Response : static_cast<std::uint8_t>(Response::Cancelled);
 }
@@ -86,7 +86,7 @@ std::uint8_t WindowManager::TakeFieldEvent() {
       return Report("TakeAccepted", TakeAccepted());
     case EventCode::NewSelection:
       return Report("TakeNewSelection", TakeNewSelection());
-    case EventCode::Selected:
+    case EventCode::GotFocus:
       return TakeSelected();
     default:
       return 0;

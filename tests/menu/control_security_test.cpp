@@ -172,10 +172,10 @@ TEST_F(SecurityKeys, AltF12Box) {
     const auto& box = messages[0].request;
     EXPECT_EQ(box.text, "Define Seguridad en kwomd| para el Procedimiento :| ? Kwomd:TreeApp");
     EXPECT_EQ(box.caption, "KWOMD VERSION " + std::string(Clip(version)));
-    EXPECT_EQ(box.icon, 32516);
+    EXPECT_EQ(static_cast<std::int32_t>(box.icon), 32516);
     EXPECT_EQ(box.buttons, 66);
     EXPECT_EQ(box.defaultButton, 64);
-    EXPECT_EQ(box.style, 2);
+    EXPECT_EQ(static_cast<std::int32_t>(box.style), 2);
     menu.Close();
   }
 }

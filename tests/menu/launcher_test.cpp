@@ -70,7 +70,7 @@ TEST_F(Launcher, WithoutAWarehouseNothingStarts) {
     for (const auto& m : messages) {
       EXPECT_EQ(m.request.text, "Debe Seleccionar una Bodega");
       EXPECT_EQ(m.request.caption, "Advertencia");
-      EXPECT_EQ(m.request.icon, 32516);
+      EXPECT_EQ(static_cast<std::int32_t>(m.request.icon), 32516);
       EXPECT_EQ(m.request.buttons, 0);
     }
     EXPECT_TRUE(menu.Starts().empty());

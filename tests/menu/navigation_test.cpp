@@ -89,7 +89,7 @@ TEST_F(Navigation, ContainedFindMovesOnThroughTheTree) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].request.text, NotFound("Cotizaciones"));
   EXPECT_EQ(messages[0].request.caption, "Search results");
-  EXPECT_EQ(messages[0].request.icon, 32515);
+  EXPECT_EQ(static_cast<std::int32_t>(messages[0].request.icon), 32515);
   EXPECT_EQ(messages[0].request.buttons, kYes | kNo);
   EXPECT_EQ(messages[0].answer, kNo);  // nobody answered: the safe answer
   EXPECT_EQ(menu.Selected(), second);  // No changes nothing

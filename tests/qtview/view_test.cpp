@@ -558,7 +558,7 @@ class ViewTest : public QObject {
       MessageBoxRequest box;
       box.text = "Primera|Segunda";
       box.caption = "Advertencia";
-      box.icon = static_cast<std::int32_t>(Icon::Exclamation);
+      box.icon = Icon::Exclamation;
       box.buttons = Button::Yes | Button::No;
       box.defaultButton = static_cast<std::int32_t>(Button::No);
       answer = d.window->MessageBox(box);

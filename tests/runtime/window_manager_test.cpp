@@ -92,7 +92,7 @@ TEST_F(WindowManagerTest, RunTakesTheEventsWhenInitSaysGoOnAndAlwaysEndsWithKill
 }
 
 TEST_F(WindowManagerTest, RunTakesNoEventWhenInitRefuses) {
-  for (const std::uint8_t refusal : {kNotAllowed, std::uint8_t{1}}) {
+  for (const std::uint8_t refusal : {+Level::NotAllowed, std::uint8_t{1}}) {
     TestProcedure p;
     TestManager manager(p, refusal);
     PostSession(threads::Current());

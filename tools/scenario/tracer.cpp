@@ -130,7 +130,7 @@ void Tracer::MessageShown(const MessageBoxRequest& request, std::int32_t answer)
   line["ev"] = "message";
   line["text"] = TraceText(request.text);
   line["caption"] = TraceText(request.caption);
-  line["icon"] = request.icon;
+  line["icon"] = static_cast<std::int32_t>(request.icon);
   line["buttons"] = request.buttons;
   line["default"] = request.defaultButton;
   line["answer"] = answer;
