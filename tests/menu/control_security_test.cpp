@@ -239,3 +239,52 @@ TEST_F(SecurityKeys, AltF12AnyOtherAnswerChangesNothing) {
 
 }  // namespace
 }  // namespace kw::testing
+
+namespace kw::testing {
+namespace {
+
+// The explanation reads the rights through ReadControlRights: the same questions in the
+// same order as at opening, the same decisions, and no control touched.
+TEST_F(MenuTest, ReadingTheRightsAsksWhatOpeningAskedAndChangesNoControl) {
+  StandInAnswers answers;
+  answers.spr = "1";
+  answers.scc = {{"?Button1", "1D"}, {"?loc:find", "1"}, {"?Button7", "2x"}, {"?Button4", "2 "}, {"?Button8", "9"}};
+  menu.SetAnswers(answers);
+  menu.Open(2);
+  const auto opened = Effects(menu);
+  std::vector<std::string> askedAtOpening;
+  for (const auto& call : menu.Siblings().CallsOf("LEERSCC")) askedAtOpening.push_back(TextArg(call, 2));
+  menu.ClearRecords();
+
+  const auto report = menu.Read<menu::ControlRightsReport>(
+      [](tree::ProcedureData& d, WindowManager&) { return menu::ReadControlRights(d, 2); });
+
+  std::vector<std::string> asked;
+  std::vector<std::string> ops;
+  for (const auto& call : menu.Siblings().Calls()) {
+    ops.push_back(call.op);
+    if (call.op == "LEERSCC") asked.push_back(TextArg(call, 2));
+  }
+  EXPECT_EQ(ops, (std::vector<std::string>{"LEERSPR", "LEERSCC", "LEERSCC", "LEERSCC", "LEERSCC", "LEERSCC"}));
+  EXPECT_EQ(asked, askedAtOpening);
+  EXPECT_TRUE(menu.PropertiesOf(PropertyCode::Hide).empty());
+  EXPECT_TRUE(menu.PropertiesOf(PropertyCode::Disable).empty());
+  EXPECT_EQ(report.mode, "1");
+  ASSERT_EQ(report.controls.size(), 5u);
+  const Effect expected[] = {Effect::Disable, Effect::Hide, Effect::Disable, Effect::None, Effect::None};
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(kNames[i]);
+    const auto& decision = report.controls[i];
+    EXPECT_TRUE(decision.asked);
+    EXPECT_EQ(decision.code, std::string(answers.scc[kNames[i]] + "  ").substr(0, 2));
+    const Effect got = decision.effect == menu::ControlEffect::Hide      ? Effect::Hide
+                       : decision.effect == menu::ControlEffect::Disable ? Effect::Disable
+                                                                         : Effect::None;
+    EXPECT_EQ(got, expected[i]);
+    EXPECT_EQ(opened.at(kFields[i]), expected[i]);
+  }
+  EXPECT_EQ(ControlQueue(menu), std::vector<std::string>(std::begin(kNames), std::end(kNames)));
+}
+
+}  // namespace
+}  // namespace kw::testing
