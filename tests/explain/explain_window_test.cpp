@@ -72,8 +72,10 @@ TEST_F(ExplainWindowTest, Screenshot) {
 }  // namespace kw::demo
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");  // also for the listing
-  QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  // Listing the tests needs no application, so the build's discovery leaves nothing behind.
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }
