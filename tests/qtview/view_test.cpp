@@ -332,7 +332,8 @@ class ViewTest : public QObject {
       window_->ClearTaken();
       QTest::keyClick(tree, m.key);
       QVERIFY(window_->Settle());
-      QVERIFY2(Has(window_->Taken(), EventCode::NewSelection, kTree, m.row), QTest::toString(m.key));
+      const QByteArray keyName = QByteArray::number(static_cast<int>(m.key), 16);  // QTest::toString leaks
+      QVERIFY2(Has(window_->Taken(), EventCode::NewSelection, kTree, m.row), keyName.constData());
     }
   }
 
