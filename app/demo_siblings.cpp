@@ -114,20 +114,20 @@ FileManager& DemoSiblings::Access(std::string_view label) {
 
 std::uint8_t DemoSiblings::O_VERIFI(std::string_view, std::string_view, std::string_view procedure) {
   std::lock_guard lock(mutex_);
-  const auto it = profile_.verifyByProcedure.find(UpperClipped(procedure));
-  return it != profile_.verifyByProcedure.end() ? it->second : profile_.verifyDefault;
+  const auto it = profile_.answers.verifyByProcedure.find(UpperClipped(procedure));
+  return it != profile_.answers.verifyByProcedure.end() ? it->second : profile_.answers.verifyDefault;
 }
 
 std::string DemoSiblings::LEERSPR(std::string_view, std::string_view) {
   std::lock_guard lock(mutex_);
-  return profile_.spr;
+  return profile_.answers.spr;
 }
 
 std::string DemoSiblings::LEERSCC(std::string_view, std::string_view, std::string_view control,
                                   std::string_view, std::optional<std::uint8_t>) {
   std::lock_guard lock(mutex_);
-  const auto it = profile_.scc.find(std::string(Clip(control)));
-  return it == profile_.scc.end() ? std::string() : it->second;
+  const auto it = profile_.answers.scc.find(std::string(Clip(control)));
+  return it == profile_.answers.scc.end() ? std::string() : it->second;
 }
 
 void DemoSiblings::O_TRAERTF(std::string_view, std::string_view, std::string_view, std::string_view) {}
@@ -136,13 +136,13 @@ void DemoSiblings::QOR045(usercontext::ControlQueue& controls, usercontext::Fiel
   std::vector<std::string> names;
   for (std::int32_t i = 1; i <= controls.Records(); ++i) names.emplace_back(controls.At(i).NOMBRECONTROL.Clipped());
   Profile changed = CurrentProfile();
-  auto codes = desk_.EditControlRights(names, changed.scc);
+  auto codes = desk_.EditControlRights(names, changed.answers.scc);
   if (!codes) return;
   for (const auto& name : names) {
     const auto it = codes->find(name);
     const std::string code = it == codes->end() ? std::string() : std::string(Clip(it->second.substr(0, 2)));
-    if (code.empty()) changed.scc.erase(name);
-    else changed.scc[name] = code;
+    if (code.empty()) changed.answers.scc.erase(name);
+    else changed.answers.scc[name] = code;
   }
   std::string error;
   if (!SaveProfile(profilePath_, changed, error)) {
@@ -151,7 +151,7 @@ void DemoSiblings::QOR045(usercontext::ControlQueue& controls, usercontext::Fiel
   }
   {
     std::lock_guard lock(mutex_);
-    profile_.scc = changed.scc;
+    profile_.answers.scc = changed.answers.scc;
   }
   desk_.Tell("Seguridad", Latin1FromUtf8("Seguridad guardada. Se aplica la próxima vez que se abra el menú."));
 }
@@ -160,7 +160,7 @@ std::string DemoSiblings::LEERVSV(std::string_view, std::optional<std::uint8_t>,
                                   std::optional<std::string_view>, std::optional<std::string_view>,
                                   std::optional<std::string_view>, std::optional<std::string_view>) {
   std::lock_guard lock(mutex_);
-  return profile_.vsv;
+  return profile_.answers.vsv;
 }
 
 void DemoSiblings::GENAYUDA(std::string_view, std::string_view title, usercontext::NodeQueue& nodes) {
@@ -194,7 +194,7 @@ ThreadNumber DemoSiblings::Start(std::string_view name, std::size_t stackSize, s
   const std::string exported = UpperClipped(name);
   {
     std::lock_guard lock(mutex_);
-    if (profile_.startFails.count(exported) != 0) return 0;
+    if (profile_.answers.startFails.count(exported) != 0) return 0;
   }
   const ThreadNumber caller = threads::Current();
   // Held until the new thread is on the list, so its end cannot come before its start.

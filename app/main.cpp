@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
   if (std::error_code ec; std::filesystem::exists(userData.savedProfile, ec)) {
     std::string savedError;
     if (const auto saved = kw::demo::LoadProfile(userData.savedProfile, savedError)) {
-      profile->scc = saved->scc;
+      profile->answers.scc = saved->answers.scc;
     } else {
       std::fprintf(stderr, "inventarios: %s (the profile's security definitions are used)\n", savedError.c_str());
     }

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "usercontext/recording_siblings.hpp"
+
 namespace kw::demo {
 
 struct Warehouse {
@@ -26,12 +28,7 @@ struct Profile {
   std::map<std::string, std::string> texts;         // text globals by name, Latin-1
   std::map<std::string, std::uint8_t> bytes;        // rights bytes by name
   std::optional<std::int32_t> qvaria317;            // GLO:QVARIA@317
-  std::uint8_t verifyDefault = 1;                   // O_VERIFI
-  std::map<std::string, std::uint8_t> verifyByProcedure;  // upper case, blanks cut
-  std::string spr;                                  // LEERSPR
-  std::map<std::string, std::string> scc;           // LEERSCC by control
-  std::string vsv;                                  // LEERVSV
-  std::set<std::string> startFails;                 // exported names, upper case
+  usercontext::StandInAnswers answers;              // how the stand-ins answer
   std::vector<Warehouse> warehouses;
   std::string externalProgram;                      // path as written, UTF-8; empty: ours
 };
@@ -39,7 +36,9 @@ struct Profile {
 constexpr std::string_view kQvariaKey = "GLO:QVARIA@317";
 
 // Parses a profile. On failure returns nothing and sets `error` to one line naming the
-// file and the key; no value of the profile ever appears in it.
+// file and the key (`perfil.json: "globals.QOR:PASO": is longer than 1 characters`); no
+// value of the profile ever appears in it. The limits are the stand-ins' input's
+// (usercontext/stand_in_input.hpp): 4 MiB, 64 levels, no key twice.
 std::optional<Profile> ParseProfile(std::string_view json, std::string_view fileName, std::string& error);
 std::optional<Profile> LoadProfile(const std::filesystem::path& path, std::string& error);
 

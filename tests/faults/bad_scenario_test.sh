@@ -8,9 +8,9 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 failures=0
 
-# check NAME FILE EXPECTED-TEXT
+# check NAME FILE EXPECTED-TEXT [STANDARD-INPUT]
 check() {
-  "$runner" "$2" >"$dir/out" 2>"$dir/err"
+  "$runner" "$2" <"${4:-/dev/null}" >"$dir/out" 2>"$dir/err"
   status=$?
   lines=$(wc -l <"$dir/err")
   if [ "$status" -ne 2 ]; then
@@ -26,15 +26,20 @@ check() {
   fi
 }
 
-check "missing file" "$dir/none.json" "cannot read $dir/none.json"
+check "missing file" "$dir/none.json" "$dir/none.json: cannot be read: No such file"
 mkdir "$dir/folder.json"
-check "a directory" "$dir/folder.json" "cannot read $dir/folder.json"
+check "a directory" "$dir/folder.json" "$dir/folder.json: cannot be read: Is a directory"
+check "a device that never ends" /dev/zero "/dev/zero: is larger than 4 MiB"
+head -c 4194305 /dev/zero | tr '\000' ' ' >"$dir/large.json"
+check "a file one byte too large" "$dir/large.json" "large.json: is larger than 4 MiB"
+check "standard input too large" - "<stdin>: is larger than 4 MiB" "$dir/large.json"
+check "standard input that never ends" - "<stdin>: is larger than 4 MiB" /dev/zero
 printf '{"steps": [{"open": {}}, {"select": 1e999}]}' >"$dir/huge.json"
 check "number too large" "$dir/huge.json" "a number too large"
 printf '{"steps": [{"type": "a\000b"}]}' >"$dir/nul.json"
 check "zero byte in a text" "$dir/nul.json" "not valid JSON"
 awk 'BEGIN { for (i = 0; i < 100000; i++) printf "["; for (i = 0; i < 100000; i++) printf "]" }' >"$dir/deep.json"
-check "nested 100000 deep" "$dir/deep.json" "a scenario is a JSON object"
+check "nested 100000 deep" "$dir/deep.json" "nested deeper than 64 levels"
 printf '{"globals": {"GLO:BODEGA": "01"}, "steps": [{"open": {}}, {"select": 10}, {"accept": 2}, {"close": []}]}' >"$dir/late.json"
 check "fault in the last step" "$dir/late.json" 'steps\[3\] "close"'
 

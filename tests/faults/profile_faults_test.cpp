@@ -58,6 +58,31 @@ TEST(ProfileFaults, BadInputGivesOneLineNamingTheFileAndNoValue) {
   }
 }
 
+// A profile is read up to 4 MiB from whatever it is, a device that never ends included;
+// more is refused in one line, and nesting is refused beyond 64 levels.
+TEST(ProfileFaults, ReadingIsBoundedWhateverTheFileIs) {
+  std::string error;
+  EXPECT_FALSE(LoadProfile("/dev/zero", error));
+  EXPECT_EQ(error, "/dev/zero: is larger than 4 MiB");
+
+  std::string pattern = (fs::temp_directory_path() / "kwomd-profile-large-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  const auto file = dir / "perfil.json";
+  const std::string fits = WithPassword("}}") + std::string((4u << 20) - WithPassword("}}").size(), ' ');
+  std::ofstream(file, std::ios::binary) << fits;
+  EXPECT_TRUE(LoadProfile(file, error)) << error;  // exactly 4 MiB is read
+  std::ofstream(file, std::ios::binary | std::ios::app) << ' ';
+  EXPECT_FALSE(LoadProfile(file, error));
+  EXPECT_EQ(error, file.string() + ": is larger than 4 MiB");
+  fs::remove_all(dir);
+
+  EXPECT_FALSE(ParseProfile(std::string(65, '[') + std::string(65, ']'), "perfil.json", error));
+  EXPECT_EQ(error, "perfil.json: nested deeper than 64 levels");
+  EXPECT_FALSE(ParseProfile("{\"warehouses\": " + std::string(63, '[') + std::string(63, ']') + "}", "perfil.json", error));
+  EXPECT_EQ(error.find("nested deeper"), std::string::npos) << error;  // 64 levels are read, then judged
+}
+
 class ProfileSaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,7 +96,7 @@ class ProfileSaveTest : public ::testing::Test {
     old_ = ProfileToJson(*p);
     std::ofstream(file_, std::ios::binary) << old_;
     profile_ = *p;
-    profile_.vsv = "1";
+    profile_.answers.vsv = "1";
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -102,7 +127,7 @@ class ProfileSaveTest : public ::testing::Test {
 // past 1 KiB): the save reports it, the old profile is untouched and nothing is left beside
 // it; the next save, with room, replaces the profile whole.
 TEST_F(ProfileSaveTest, DiskFullDuringTheWriteLeavesTheOldProfileWhole) {
-  profile_.vsv = std::string(200, '1');
+  profile_.answers.vsv = std::string(200, '1');
   profile_.warehouses.assign(40, Warehouse{"01", std::string(60, 'B')});
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -127,7 +152,7 @@ TEST_F(ProfileSaveTest, DiskFullDuringTheWriteLeavesTheOldProfileWhole) {
   ASSERT_TRUE(SaveProfile(file_, profile_, error)) << error;
   const auto saved = LoadProfile(file_, error);
   ASSERT_TRUE(saved) << error;
-  EXPECT_EQ(saved->vsv, profile_.vsv);
+  EXPECT_EQ(saved->answers.vsv, profile_.answers.vsv);
 }
 
 // The profile's place is taken by a directory: the save reports it and leaves nothing

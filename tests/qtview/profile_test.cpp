@@ -58,10 +58,10 @@ TEST(Profile, ReadsAGoodProfileWhole) {
   EXPECT_EQ(p->texts.at("GLO:BODEGA"), "");
   EXPECT_EQ(p->bytes.at("QOR:A_ADI"), 255);
   EXPECT_EQ(p->qvaria317, -7);
-  EXPECT_EQ(p->verifyDefault, 0);
-  EXPECT_EQ(p->verifyByProcedure.at("KWOMD:TREEAPP"), 1);
-  EXPECT_EQ(p->scc.at("?Button1"), "1D");
-  EXPECT_EQ(p->startFails.count("KWOC1:BRWMVI"), 1u);
+  EXPECT_EQ(p->answers.verifyDefault, 0);
+  EXPECT_EQ(p->answers.verifyByProcedure.at("KWOMD:TREEAPP"), 1);
+  EXPECT_EQ(p->answers.scc.at("?Button1"), "1D");
+  EXPECT_EQ(p->answers.startFails.count("KWOC1:BRWMVI"), 1u);
   ASSERT_EQ(p->warehouses.size(), 2u);
   EXPECT_EQ(p->warehouses[1].name, "Almac\xE9n");  // Latin-1 inside
   EXPECT_EQ(p->externalProgram, "bin/Tavirox");
@@ -70,7 +70,7 @@ TEST(Profile, ReadsAGoodProfileWhole) {
   const auto again = ParseProfile(ProfileToJson(*p), "p.json", error);
   ASSERT_TRUE(again) << error;
   EXPECT_EQ(again->texts, p->texts);
-  EXPECT_EQ(again->scc, p->scc);
+  EXPECT_EQ(again->answers.scc, p->answers.scc);
   EXPECT_EQ(again->warehouses[1].name, p->warehouses[1].name);
 }
 
@@ -102,14 +102,18 @@ TEST(Profile, RefusesBadProfilesNamingTheKey) {
       {R"({"warehouses": [{"code": "01", "extra": 1}]})", "warehouses[0].extra"},
       {R"({"external_program": 3})", "external_program"},
       {R"({"otra_cosa": 1})", "otra_cosa"},
-      {R"([1, 2])", "(top level)"},
+      {R"({"globals": {"QOR:PASO": "1", "QOR:PASO": "2"}})", "globals.QOR:PASO"},  // a key twice
+      {R"({"answers": {"LEERSPR": "1"}, "answers": {}})", "answers"},
+      {R"({"warehouses": [{"code": "01"}, {"code": "02", "code": "03"}]})", "warehouses[1].code"},
+      {R"([1, 2])", ""},  // the file as a whole
       // A key of the file's own is shown on one line.
       {"{\"globals\": {\"QOR:\\nX\": 1}}", "globals.QOR:?X"},
   };
   for (const auto& c : cases) {
     std::string error;
     EXPECT_FALSE(ParseProfile(c.json, "perfil.json", error)) << c.json;
-    EXPECT_EQ(error.rfind(std::string("perfil.json: ") + c.key + ":", 0), 0u) << c.json << " -> " << error;
+    const std::string where = *c.key ? std::string("perfil.json: \"") + c.key + "\": " : "perfil.json: a profile is";
+    EXPECT_EQ(error.rfind(where, 0), 0u) << c.json << " -> " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
   }
 }
@@ -140,7 +144,7 @@ TEST(Profile, FailedSaveLeavesTheOldFileWhole) {
   std::string error;
   auto p = ParseProfile(kGood, file.string(), error);
   ASSERT_TRUE(p);
-  p->scc["?Button7"] = "1";
+  p->answers.scc["?Button7"] = "1";
   // The save's lock file beside it cannot be made: a directory stands in its place.
   std::filesystem::create_directories(dir / "perfil.json.lock");
   EXPECT_FALSE(SaveProfile(file, *p, error));
@@ -153,7 +157,7 @@ TEST(Profile, FailedSaveLeavesTheOldFileWhole) {
   ASSERT_TRUE(SaveProfile(file, *p, error)) << error;
   const auto saved = LoadProfile(file, error);
   ASSERT_TRUE(saved) << error;
-  EXPECT_EQ(saved->scc.at("?Button7"), "1");
+  EXPECT_EQ(saved->answers.scc.at("?Button7"), "1");
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     EXPECT_FALSE(entry.path().filename().string().starts_with(".perfil.json.save-")) << entry.path();
   }
@@ -225,7 +229,7 @@ TEST(DemoSiblings, SecurityDefinitionIsSavedAndAnsweredFrom) {
   EXPECT_EQ(siblings.LEERSCC("INVENTARIOS", "Kwomd:TreeApp", "?Button1", "ADMI", std::nullopt), "");
   auto saved = LoadProfile(file, error);
   ASSERT_TRUE(saved) << error;
-  EXPECT_EQ(saved->scc, (std::map<std::string, std::string>{{"?Button7", "1D"}}));
+  EXPECT_EQ(saved->answers.scc, (std::map<std::string, std::string>{{"?Button7", "1D"}}));
 
   // The save's lock file cannot be opened: a directory stands in its place.
   std::filesystem::remove(dir / "perfil.json.lock");
@@ -235,7 +239,7 @@ TEST(DemoSiblings, SecurityDefinitionIsSavedAndAnsweredFrom) {
   EXPECT_EQ(siblings.LEERSCC("INVENTARIOS", "Kwomd:TreeApp", "?Button7", "ADMI", std::nullopt), "1D");
   saved = LoadProfile(file, error);
   ASSERT_TRUE(saved) << error;
-  EXPECT_EQ(saved->scc, (std::map<std::string, std::string>{{"?Button7", "1D"}}));
+  EXPECT_EQ(saved->answers.scc, (std::map<std::string, std::string>{{"?Button7", "1D"}}));
   ASSERT_FALSE(desk.told.empty());
   EXPECT_NE(desk.told.back().find("No se pudo guardar"), std::string::npos);
   EXPECT_EQ(desk.told.back().find("secreto"), std::string::npos);

@@ -48,12 +48,12 @@ std::optional<UserContext> FromProfile(const std::string& text, const std::strin
   for (const auto& [name, value] : profile->texts) context.globals.emplace_back(name, value);
   for (const auto& [name, value] : profile->bytes) context.globals.emplace_back(name, std::int64_t{value});
   if (profile->qvaria317) context.globals.emplace_back(std::string(demo::kQvariaKey), std::int64_t{*profile->qvaria317});
-  context.answers.verifyDefault = profile->verifyDefault;
-  context.answers.verifyByProcedure = profile->verifyByProcedure;
-  context.answers.spr = profile->spr;
-  context.answers.scc = profile->scc;
-  context.answers.vsv = profile->vsv;
-  context.answers.startFails = profile->startFails;
+  context.answers.verifyDefault = profile->answers.verifyDefault;
+  context.answers.verifyByProcedure = profile->answers.verifyByProcedure;
+  context.answers.spr = profile->answers.spr;
+  context.answers.scc = profile->answers.scc;
+  context.answers.vsv = profile->answers.vsv;
+  context.answers.startFails = profile->answers.startFails;
   return context;
 }
 

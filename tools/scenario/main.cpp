@@ -14,6 +14,7 @@
 #include "runtime/threads.hpp"
 #include "scenario.hpp"
 #include "scenario_runner.hpp"
+#include "usercontext/stand_in_input.hpp"
 
 namespace {
 
@@ -27,6 +28,8 @@ Options: -h, --help       this text
          -V, --version    the version of the module and the runner
          --show-secrets   the trace shows the password in the external program's
                           command line; without it that part is asterisks
+
+A scenario file (or standard input) may hold at most 4 MiB.
 
 Exit status: 0 every step ran; 2 the scenario is malformed or cannot be read (standard
 error names the step's index and the key; nothing runs); 3 a step did not finish within
@@ -96,23 +99,17 @@ int main(int argc, char** argv) {
   }
   if (argc - optind != 1) return Malformed("expected one scenario file, or - for standard input (see --help)");
 
-  std::string text;
-  const std::string_view path = argv[optind];
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  } else {
-    std::ifstream file{std::string(path), std::ios::binary};
-    if (!file) return Malformed("cannot read " + std::string(path));
-    try {
-      text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    } catch (const std::exception&) {  // a directory opens, then fails on the first read
-      return Malformed("cannot read " + std::string(path));
-    }
+  const std::string path = argv[optind];
+  const std::string shown = path == "-" ? std::string("<stdin>") : path;
+  auto read = kw::usercontext::ReadInput(path);
+  if (const auto* error = std::get_if<kw::usercontext::InputError>(&read)) {
+    return Malformed(shown + ": " + error->Message());
   }
+  const std::string& text = std::get<std::string>(read);
 
   auto parsed = kw::scenario::ParseScenario(text);
   if (const auto* error = std::get_if<kw::scenario::ParseError>(&parsed)) {
-    return Malformed((path == "-" ? std::string("<stdin>") : std::string(path)) + ": " + error->Message());
+    return Malformed(shown + ": " + error->Message());
   }
 
   const auto result = kw::scenario::RunScenario(std::get<kw::scenario::Scenario>(parsed), std::cout, runOptions);

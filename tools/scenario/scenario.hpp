@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "usercontext/recording_siblings.hpp"
+
 namespace kw::scenario {
 
 // The globals a scenario may set, in the order a snapshot shows them.
@@ -42,15 +44,9 @@ struct GlobalValue {
 };
 using GlobalSettings = std::vector<GlobalValue>;  // in the file's order
 
-struct Answers {
-  std::uint8_t verifyDefault = 1;
-  std::map<std::string, std::uint8_t> verifyByProcedure;  // upper case, trailing blanks cut
-  std::string spr;
-  std::map<std::string, std::string> scc;  // by control name, exact
-  std::string vsv;
-  std::set<std::string> startFails;        // exported names
-  std::optional<std::string> warehouse;    // what WINSLCBDG leaves in GLO:BODEGA
-  std::vector<std::int32_t> messageBox;    // button codes, used in order
+// The stand-ins' answers, as the demo's profile gives them too, and the runner's own two.
+struct Answers : usercontext::StandInAnswers {
+  std::vector<std::int32_t> messageBox;  // button codes, used in order
   bool runProgram = false;
 };
 

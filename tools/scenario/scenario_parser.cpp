@@ -5,13 +5,28 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/latin1.hpp"
+#include "usercontext/stand_in_input.hpp"
 #include "scenario.hpp"
 
 namespace kw::scenario {
 namespace {
 
-// Keeps the file's order of keys, so that an error names the first wrong key as written.
-using json = nlohmann::ordered_json;
+using json = usercontext::InputJson;
+
+// An error of the input as the scenario's: a key in "steps[N]" names the step apart.
+ParseError AtStep(const usercontext::InputError& e) {
+  constexpr std::string_view kSteps = "steps[";
+  if (e.key.starts_with(kSteps)) {
+    const auto close = e.key.find(']');
+    const auto index = e.key.substr(kSteps.size(), close - kSteps.size());
+    if (close != std::string::npos && !index.empty() && index.find_first_not_of("0123456789") == std::string::npos) {
+      std::string rest = e.key.substr(close + 1);
+      if (!rest.empty() && rest.front() == '.') rest.erase(0, 1);
+      return ParseError{static_cast<std::size_t>(std::stoull(index)), rest, e.reason};
+    }
+  }
+  return ParseError{std::nullopt, e.key, e.reason};
+}
 
 constexpr std::array<GlobalInfo, 18> kGlobals = {{
     {GlobalKey::USUARIO, "QOR:USUARIO", GlobalType::Text},
@@ -76,42 +91,6 @@ std::string Got(const json& value) {
     case json::value_t::object: return "an object";
     default: return "something else";
   }
-}
-
-// Line and column (from 1) of a byte offset.
-std::pair<std::size_t, std::size_t> LineColumn(std::string_view text, std::size_t offset) {
-  std::size_t line = 1;
-  std::size_t column = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return {line, column};
-}
-
-// Offset of the first byte that is not part of well-formed UTF-8, or npos.
-std::size_t FirstBadUtf8(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    std::size_t length = 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-    } else if (lead >= 0x80) {
-      return i;
-    }
-    if (i + length > bytes.size() || !IsValidUtf8(bytes.substr(i, length))) return i;
-    i += length;
-  }
-  return std::string_view::npos;
 }
 
 class Reader {
@@ -205,52 +184,26 @@ class Reader {
   }
 
   Answers ReadAnswers(const json& value) const {
-    Object(value, "answers");
     Answers out;
-    for (const auto& [name, v] : value.items()) {
-      const std::string key = "answers." + name;
-      if (name == "O_VERIFI") {
-        Object(v, key);
-        for (const auto& [sub, w] : v.items()) {
-          if (sub == "default") {
-            out.verifyDefault = static_cast<std::uint8_t>(Integer(w, key + ".default", 0, 1));
-          } else if (sub == "by_procedure") {
-            Object(w, key + ".by_procedure");
-            for (const auto& [procedure, answer] : w.items()) {
-              const auto n = Integer(answer, key + ".by_procedure." + procedure, 0, 1);
-              out.verifyByProcedure[UpperClipped(Latin1FromUtf8(procedure))] = static_cast<std::uint8_t>(n);
-            }
-          } else {
-            Fail(key + "." + sub, "unknown key");
+    try {
+      usercontext::ReadAnswers(value, "answers", out, [&](const std::string& name, const json& v, const std::string& key) {
+        if (name == "WINSLCBDG") {
+          out.warehouse = usercontext::ExpectText(v, key, usercontext::kAnswerWidth);
+        } else if (name == "message_box") {
+          if (!v.is_array()) Fail(key, "expected an array of button codes, got " + Got(v));
+          for (std::size_t i = 0; i < v.size(); ++i) {
+            out.messageBox.push_back(static_cast<std::int32_t>(
+                Integer(v[i], key + "[" + std::to_string(i) + "]", kInt32Min, kInt32Max)));
           }
+        } else if (name == "run_program") {
+          out.runProgram = Boolean(v, key);
+        } else {
+          return false;
         }
-      } else if (name == "LEERSPR") {
-        out.spr = Text(v, key);
-      } else if (name == "LEERSCC") {
-        Object(v, key);
-        for (const auto& [control, code] : v.items()) {
-          out.scc[Latin1FromUtf8(control)] = Text(code, key + "." + control);
-        }
-      } else if (name == "LEERVSV") {
-        out.vsv = Text(v, key);
-      } else if (name == "start_fails") {
-        if (!v.is_array()) Fail(key, "expected an array of texts, got " + Got(v));
-        for (std::size_t i = 0; i < v.size(); ++i) {
-          out.startFails.insert(Text(v[i], key + "[" + std::to_string(i) + "]"));
-        }
-      } else if (name == "WINSLCBDG") {
-        out.warehouse = Text(v, key);
-      } else if (name == "message_box") {
-        if (!v.is_array()) Fail(key, "expected an array of button codes, got " + Got(v));
-        for (std::size_t i = 0; i < v.size(); ++i) {
-          out.messageBox.push_back(
-              static_cast<std::int32_t>(Integer(v[i], key + "[" + std::to_string(i) + "]", kInt32Min, kInt32Max)));
-        }
-      } else if (name == "run_program") {
-        out.runProgram = Boolean(v, key);
-      } else {
-        Fail(key, "unknown answer");
-      }
+        return true;
+      });
+    } catch (const usercontext::InputError& e) {
+      Fail(e.key, e.reason);
     }
     return out;
   }
@@ -326,72 +279,6 @@ class Reader {
   std::optional<std::size_t> step_;
 };
 
-// Finds keys that appear twice in one object, which the JSON reader would silently merge,
-// and says where the first one is.
-class DuplicateFinder {
- public:
-  bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start:
-      case json::parse_event_t::array_start:
-        CountElement();
-        frames_.push_back({event == json::parse_event_t::array_start, {}, {}, 0});
-        break;
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end:
-        if (!frames_.empty()) frames_.pop_back();
-        break;
-      case json::parse_event_t::key:
-        if (!frames_.empty() && parsed.is_string()) {
-          auto& frame = frames_.back();
-          frame.key = parsed.get<std::string>();
-          if (!frame.keys.insert(frame.key).second && !found_) found_ = Where();
-        }
-        break;
-      case json::parse_event_t::value:
-        CountElement();
-        break;
-    }
-    return true;
-  }
-
-  const std::optional<ParseError>& Found() const { return found_; }
-
- private:
-  struct Frame {
-    bool array;
-    std::set<std::string> keys;
-    std::string key;
-    std::size_t elements;
-  };
-
-  void CountElement() {
-    if (!frames_.empty() && frames_.back().array) ++frames_.back().elements;
-  }
-
-  ParseError Where() const {
-    ParseError error;
-    std::size_t from = 0;
-    if (frames_.size() >= 3 && !frames_[0].array && frames_[0].key == "steps" && frames_[1].array) {
-      error.step = frames_[1].elements - 1;
-      from = 2;
-    }
-    for (std::size_t i = from; i < frames_.size(); ++i) {
-      if (frames_[i].array) {
-        error.key += "[" + std::to_string(frames_[i].elements - 1) + "]";
-      } else {
-        if (!error.key.empty()) error.key += ".";
-        error.key += frames_[i].key;
-      }
-    }
-    error.reason = "this key appears twice";
-    return error;
-  }
-
-  std::vector<Frame> frames_;
-  std::optional<ParseError> found_;
-};
-
 }  // namespace
 
 std::span<const GlobalInfo> Globals() { return kGlobals; }
@@ -416,25 +303,9 @@ std::string ParseError::Message() const {
 
 std::variant<Scenario, ParseError> ParseScenario(std::string_view text) {
   try {
-    if (const auto bad = FirstBadUtf8(text); bad != std::string_view::npos) {
-      const auto [line, column] = LineColumn(text, bad);
-      return ParseError{std::nullopt, "", "not valid UTF-8 at line " + std::to_string(line) + ", column " +
-                                              std::to_string(column) + " (byte " + std::to_string(bad) + ")"};
-    }
-    DuplicateFinder duplicates;
-    json root;
-    try {
-      root = json::parse(text.begin(), text.end(), std::ref(duplicates));
-    } catch (const json::parse_error& e) {
-      const auto [line, column] = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-      return ParseError{std::nullopt, "",
-                        "not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(column)};
-    } catch (const json::out_of_range&) {
-      // A number too large for any type ("1e999") is thrown apart from the syntax errors.
-      return ParseError{std::nullopt, "", "not valid JSON: a number too large to read"};
-    }
-    if (duplicates.Found()) return *duplicates.Found();
-    return Reader{}.Read(root);
+    auto parsed = usercontext::ParseInput(text);
+    if (const auto* e = std::get_if<usercontext::InputError>(&parsed)) return AtStep(*e);
+    return Reader{}.Read(std::get<json>(parsed));
   } catch (const Malformed& m) {
     return m.error;
   } catch (const std::exception&) {
