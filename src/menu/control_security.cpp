@@ -96,8 +96,8 @@ void AltF11Step() {
 
 SecurityOutcome AltF12Step(MenuData& data) {
   MessageBoxRequest box;
-  box.text = "Define Seguridad en " + std::string(kModuleName) + "| para el Procedimiento :| ? " +
-             std::string(kMenuProcedure);
+  box.text =
+      "Define Seguridad en " + std::string(kModuleName) + "| para el Procedimiento :| ? " + std::string(kMenuProcedure);
   box.caption = Upper(kModuleName) + " VERSION " + QOR::CNFOPCION.Clipped();
   box.icon = Icon::Information;
   box.buttons = Button::Yes | Button::Cancel;

@@ -22,17 +22,17 @@ struct Node {
 // A small tree with the shapes the operations care about: a branch whose next entry is
 // two levels deeper, a text two nodes share, a procedure three nodes share, an accent.
 const std::vector<Node> kTree = {
-    {"Sistema de Inventarios", -1},                       // 1
-    {"Procesamiento", 2},                                 // 2
-    {"Cotizaciones", 3, "KWOC1:BRWCTZV"},                 // 3
-    {"Consultas", 2},                                     // 4
-    {"Generales", 4, "QEPC1:SLCAATG"},                    // 5
-    {"Por Artículos", 3, "QEPC1:SLCAATG"},                // 6
-    {"Informes", 2},                                      // 7
-    {"Cotizaciones", 3, "KWOC2:RPTCTZ"},                  // 8
-    {"Inventario Físico", 3, "QEPC1:SLCAATG"},            // 9
-    {"Ayuda", -1},                                        // 10
-    {"Ayuda del Sistema", 2, "YOG:BRWTHY"},               // 11
+    {"Sistema de Inventarios", -1},  // 1
+    {"Procesamiento", 2},  // 2
+    {"Cotizaciones", 3, "KWOC1:BRWCTZV"},  // 3
+    {"Consultas", 2},  // 4
+    {"Generales", 4, "QEPC1:SLCAATG"},  // 5
+    {"Por Artículos", 3, "QEPC1:SLCAATG"},  // 6
+    {"Informes", 2},  // 7
+    {"Cotizaciones", 3, "KWOC2:RPTCTZ"},  // 8
+    {"Inventario Físico", 3, "QEPC1:SLCAATG"},  // 9
+    {"Ayuda", -1},  // 10
+    {"Ayuda del Sistema", 2, "YOG:BRWTHY"},  // 11
 };
 constexpr std::int32_t kRows = 11;
 
@@ -89,14 +89,12 @@ TEST_P(CollapseCases, ClosesExactlyTheNodesWithDescendants) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, CollapseCases,
-    ::testing::Values(
-        CollapseCase{"OpenTree", {1, 2, 3, 2, 3, 1, 2}, {-1, -2, 3, -2, 3, -1, 2}},
-        CollapseCase{"NextTwoLevelsDeeper", {1, 2, 4, 2}, {-1, -2, 4, 2}},
-        // Leaves whose root the rights left out end open, below the root before them.
-        CollapseCase{"LeavesWithoutTheirRoot", {-1, 2, 3, 2, 2}, {-1, -2, 3, 2, 2}},
-        CollapseCase{"ClosedLeavesOpen", {-2, -3, -3}, {-2, 3, 3}},
-        CollapseCase{"LastEntryOpen", {-1}, {1}},
-        CollapseCase{"Empty", {}, {}}),
+    ::testing::Values(CollapseCase{"OpenTree", {1, 2, 3, 2, 3, 1, 2}, {-1, -2, 3, -2, 3, -1, 2}},
+                      CollapseCase{"NextTwoLevelsDeeper", {1, 2, 4, 2}, {-1, -2, 4, 2}},
+                      // Leaves whose root the rights left out end open, below the root before them.
+                      CollapseCase{"LeavesWithoutTheirRoot", {-1, 2, 3, 2, 2}, {-1, -2, 3, 2, 2}},
+                      CollapseCase{"ClosedLeavesOpen", {-2, -3, -3}, {-2, 3, 3}},
+                      CollapseCase{"LastEntryOpen", {-1}, {1}}, CollapseCase{"Empty", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TreeData, ExpandAllOpensEveryNodeAndMakesRowOneCurrent) {
@@ -140,20 +138,20 @@ TEST_P(FindCases, ReportsTheFirstMatchAfterTheSelection) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, FindCases,
-    ::testing::Values(
-        FindCase{"ContainedFromNoSelection", "cotiza", false, 0, Outcome::Found, 3},
-        FindCase{"ContainedGoesOnAfterTheSelection", "cotiza", false, 3, Outcome::Found, 8},
-        FindCase{"ContainedPastTheLastHit", "cotiza", false, 8, Outcome::NotFound, 0},
-        FindCase{"LastRowSelectedExaminesNothing", "Ayuda del Sistema", false, kRows, Outcome::NotFound, 0},
-        FindCase{"SelectionBeyondTheTree", "Ayuda", false, 40, Outcome::NotFound, 0},
-        FindCase{"ExactIgnoresCaseAndTrailingBlanks", "COTIZACIONES  ", true, 0, Outcome::Found, 3},
-        FindCase{"ExactWantsTheWholeText", "cotiza", true, 0, Outcome::NotFound, 0},
-        FindCase{"ExactBlankFindsNothing", "   ", true, 0, Outcome::NotFound, 0},
-        FindCase{"ContainedBlankLooksForNothing", "   ", false, 4, Outcome::Nothing, 0},
-        FindCase{"LeadingBlankCounts", " cotiza", false, 0, Outcome::NotFound, 0},
-        FindCase{"LeadingBlankInsideAText", " de Inventarios", false, 0, Outcome::Found, 1},
-        FindCase{"AccentedCapitalsMatchSmallOnes", "FÍSICO", false, 0, Outcome::Found, 9},
-        FindCase{"ExactWithAccents", "inventario físico", true, 0, Outcome::Found, 9}),
+    ::testing::Values(FindCase{"ContainedFromNoSelection", "cotiza", false, 0, Outcome::Found, 3},
+                      FindCase{"ContainedGoesOnAfterTheSelection", "cotiza", false, 3, Outcome::Found, 8},
+                      FindCase{"ContainedPastTheLastHit", "cotiza", false, 8, Outcome::NotFound, 0},
+                      FindCase{"LastRowSelectedExaminesNothing", "Ayuda del Sistema", false, kRows, Outcome::NotFound,
+                               0},
+                      FindCase{"SelectionBeyondTheTree", "Ayuda", false, 40, Outcome::NotFound, 0},
+                      FindCase{"ExactIgnoresCaseAndTrailingBlanks", "COTIZACIONES  ", true, 0, Outcome::Found, 3},
+                      FindCase{"ExactWantsTheWholeText", "cotiza", true, 0, Outcome::NotFound, 0},
+                      FindCase{"ExactBlankFindsNothing", "   ", true, 0, Outcome::NotFound, 0},
+                      FindCase{"ContainedBlankLooksForNothing", "   ", false, 4, Outcome::Nothing, 0},
+                      FindCase{"LeadingBlankCounts", " cotiza", false, 0, Outcome::NotFound, 0},
+                      FindCase{"LeadingBlankInsideAText", " de Inventarios", false, 0, Outcome::Found, 1},
+                      FindCase{"AccentedCapitalsMatchSmallOnes", "FÍSICO", false, 0, Outcome::Found, 9},
+                      FindCase{"ExactWithAccents", "inventario físico", true, 0, Outcome::Found, 9}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TreeData, FindTheListHeightReachesTheWindowsBottom) {

@@ -22,14 +22,24 @@ std::vector<std::string> DistinctTexts(std::size_t count) {
   std::vector<std::string> texts;
   for (std::size_t i = 0; texts.size() < count; ++i) {
     switch (i % 6) {
-      case 0: texts.push_back("Nodo " + std::to_string(i)); break;
-      case 1: texts.push_back("nodo " + std::to_string(i)); break;
-      case 2: texts.push_back("\xC1rbol " + std::to_string(i)); break;  // Árbol
-      case 3: texts.push_back(std::string(98, 'L') + std::to_string(i % 10) + "-cola" + std::to_string(i)); break;
+      case 0:
+        texts.push_back("Nodo " + std::to_string(i));
+        break;
+      case 1:
+        texts.push_back("nodo " + std::to_string(i));
+        break;
+      case 2:
+        texts.push_back("\xC1rbol " + std::to_string(i));
+        break;  // Árbol
+      case 3:
+        texts.push_back(std::string(98, 'L') + std::to_string(i % 10) + "-cola" + std::to_string(i));
+        break;
       case 4:  // every second one shares its visible part with the one before
         texts.push_back("Cero " + std::to_string(i / 12) + std::string(1, '\0') + "oculto" + std::to_string(i));
         break;
-      default: texts.push_back("Z" + std::to_string(i) + "   "); break;  // trailing blanks count for nothing
+      default:
+        texts.push_back("Z" + std::to_string(i) + "   ");
+        break;  // trailing blanks count for nothing
     }
   }
   return texts;
@@ -58,7 +68,7 @@ std::vector<std::string> ExpectedList(const std::vector<std::string>& nodes) {
 struct ListCase {
   const char* name;
   std::size_t distinct;  // texts
-  std::size_t copies;    // nodes per text
+  std::size_t copies;  // nodes per text
 };
 
 class TextLists : public ::testing::TestWithParam<ListCase> {};
@@ -88,18 +98,17 @@ TEST_P(TextLists, EachTextOnceInByteOrder) {
   EXPECT_EQ(data.QPRC.Pointer(), n);
   const auto last = ExpectedList({nodes.back()}).front();
   EXPECT_EQ(data.QLIST.Buffer().TEXTO.Str(), last);
-  EXPECT_EQ(data.QLIST.Pointer(),
-            std::find(expected.begin(), expected.end(), last) - expected.begin() + 1);
+  EXPECT_EQ(data.QLIST.Pointer(), std::find(expected.begin(), expected.end(), last) - expected.begin() + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, TextLists,
-    ::testing::Values(ListCase{"SmallDistinct", 120, 1},
-                      ListCase{"SmallWithRepeats", 64, 4},        // 256 nodes: the small road still
-                      ListCase{"LargeJustPastTheLimit", 257, 1},  // the large road, nothing to drop
-                      ListCase{"LargeWithRepeats", 120, 3},       // 360 nodes, 120 texts
-                      ListCase{"LargeManyRepeats", 700, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, TextLists,
+                         ::testing::Values(ListCase{"SmallDistinct", 120, 1},
+                                           ListCase{"SmallWithRepeats", 64, 4},  // 256 nodes: the small road still
+                                           ListCase{"LargeJustPastTheLimit", 257,
+                                                    1},  // the large road, nothing to drop
+                                           ListCase{"LargeWithRepeats", 120, 3},  // 360 nodes, 120 texts
+                                           ListCase{"LargeManyRepeats", 700, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kw::tree
