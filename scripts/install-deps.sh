@@ -5,7 +5,8 @@ set -euo pipefail
 purpose="${1:-test}"
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev
-          qt6-base-dev zlib1g-dev fonts-liberation fonts-liberation2 xvfb xdotool clang libclang-rt-14-dev)
+          qt6-base-dev zlib1g-dev fonts-liberation fonts-liberation2 xvfb xdotool clang libclang-rt-14-dev
+          openbox x11-utils dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi)
 case "${purpose}" in
   bench) packages+=(libbenchmark-dev) ;;
 esac

@@ -54,12 +54,24 @@ x_session_start() {  # x_session_start [bus]
   export HOME="${x_work}/home" XDG_CONFIG_HOME="${x_work}/config" XDG_CACHE_HOME="${x_work}/cache" \
          XDG_DATA_HOME="${x_work}/data" XDG_RUNTIME_DIR="${x_work}/run"
   unset SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
-  setsid Xvfb -displayfd 3 -screen 0 "${X_SCREEN:-1024x768x24}" -nolisten tcp \
+  setsid Xvfb -displayfd 3 -screen 0 "${X_SCREEN:-1024x768x24}" -nolisten tcp -noreset \
     3>"${x_work}/display" >"${x_work}/xvfb.log" 2>&1 &
   x_groups+=("$!")
   local number
   number=$(x_wait_line "${x_work}/display" 20) || { echo "Xvfb did not start: skipped"; x_session_stop; return 77; }
   export DISPLAY=":${number}"
+  # The server answers once it has written its number; make sure before going on.
+  local answers=""
+  for _ in $(seq 100); do
+    xprop -root >/dev/null 2>&1 && { answers=1; break; }
+    sleep 0.1
+  done
+  if [[ -z "${answers}" ]]; then
+    echo "Xvfb wrote display ${DISPLAY} but does not answer:"
+    sed -n 1,10p "${x_work}/xvfb.log"
+    x_session_stop
+    return 1
+  fi
   if [[ "${1:-}" == bus ]]; then
     setsid dbus-daemon --session --nofork --nopidfile --print-address=3 \
       3>"${x_work}/bus" >"${x_work}/bus.log" 2>&1 &
@@ -73,11 +85,16 @@ x_session_start() {  # x_session_start [bus]
   x_spawn "${x_work}/openbox.log" openbox
   # openbox is up once it announces itself on the root window.
   local up=""
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && { up=1; break; }
-    sleep 0.05
+    sleep 0.1
   done
-  [[ -n "${up}" ]] || { echo "openbox did not start: skipped"; x_session_stop; return 77; }
+  if [[ -z "${up}" ]]; then
+    echo "openbox did not start on ${DISPLAY}:"
+    sed -n 1,10p "${x_work}/openbox.log"
+    x_session_stop
+    return 1
+  fi
   export QT_QPA_PLATFORM=xcb
   return 0
 }

@@ -1,0 +1,356 @@
+#!/usr/bin/python3
+"""The demo on a desktop of its own, as a clerk and a screen reader meet it.
+
+Run by desktop_test.sh inside an X session with a window manager and the accessibility
+bus, with the demo already started. Input goes through xdotool as real X events; what
+the windows show is read back through AT-SPI, as a screen reader reads it.
+
+    desktop_checks.py CHECK     (walk, focus, dropdown, host, keyboard, scale)
+
+Prints one line per failed expectation and exits 1 when there is one.
+"""
+
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+APP = "inventarios"
+MENU = "Inventarios"  # the menu window's title as it opens
+failures = []
+
+
+def expect(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL: " + what, flush=True)
+    return condition
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], check=False, capture_output=True, text=True).stdout.strip()
+
+
+def wait_for(probe, seconds=10.0, step=0.1):
+    """The first true value `probe` returns within `seconds`, else None."""
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            value = probe()
+        except Exception:  # an object that went away while being read
+            value = None
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(step)
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.name == APP:
+            return app
+    return None
+
+
+def children(acc):
+    for i in range(acc.childCount):
+        child = acc.getChildAtIndex(i)
+        if child is not None:
+            yield child
+
+
+def descendants(acc, depth=0):
+    yield acc
+    if depth > 12:
+        return
+    for child in children(acc):
+        yield from descendants(child, depth + 1)
+
+
+def has(acc, state):
+    return acc.getState().contains(state)
+
+
+def top_window(name):
+    """The showing top-level window of the demo whose accessible name is `name`."""
+    app = application()
+    if app is None:
+        return None
+    for w in children(app):
+        if w.name == name and has(w, pyatspi.STATE_SHOWING):
+            return w
+    return None
+
+
+def find(root, role=None, name=None, showing=True):
+    for acc in descendants(root):
+        if role is not None and acc.getRoleName() != role:
+            continue
+        if name is not None and acc.name != name:
+            continue
+        if showing and not has(acc, pyatspi.STATE_SHOWING):
+            continue
+        return acc
+    return None
+
+
+def text_of(acc):
+    t = acc.queryText()
+    return t.getText(0, -1)
+
+
+def centre(acc):
+    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x + e.width // 2, e.y + e.height // 2
+
+
+def click(acc, button="1"):
+    x, y = centre(acc)
+    xdotool("mousemove", str(x), str(y))
+    time.sleep(0.1)
+    xdotool("click", button)
+
+
+def cells(tree):
+    return [c for c in children(tree) if c.getRoleName() == "table cell"]
+
+
+def selected_rows(tree):
+    return [c.name for c in cells(tree) if has(c, pyatspi.STATE_SELECTED)]
+
+
+def visible_window(pattern, seconds=10.0):
+    return wait_for(lambda: xdotool("search", "--onlyvisible", "--name", pattern), seconds)
+
+
+def gone(pattern, seconds=10.0):
+    return wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", pattern), seconds)
+
+
+def menu_window():
+    return wait_for(lambda: top_window(MENU) or top_window("Sistema de Inventarios - Bodega 01"), 20)
+
+
+def status_text():
+    host = top_window("Sistema de Inventarios")
+    bar = find(host, role="status bar")
+    return bar.name if bar is not None else None
+
+
+# --- the checks ------------------------------------------------------------------------
+
+
+def check_walk():
+    """Every control's name and role, the window's, the find entry's text, the selected
+    row and what the rows say; a message box's text."""
+    menu = menu_window()
+    if not expect(menu is not None, "the menu window is not in the accessible tree"):
+        return
+    expect(menu.getRoleName() == "frame", "the menu window's role is %r, not a window" % menu.getRoleName())
+    wanted = [
+        ("push button", "Definidos por Usuario"),
+        ("tree", "Nombre del Procedimiento"),
+        ("combo box", "Ir a la opción"),
+        ("check box", "Exactamente"),
+        ("text", "Buscar"),
+        ("push button", "Expandir Todo"),
+        ("push button", "Ocultar el menú"),
+        ("push button", "Contraer Todo"),
+    ]
+    for role, name in wanted:
+        expect(find(menu, role=role, name=name) is not None, "no %s named %r" % (role, name))
+    for acc in descendants(menu):
+        if has(acc, pyatspi.STATE_FOCUSABLE) and has(acc, pyatspi.STATE_SHOWING) and acc.getRoleName() in (
+                "push button", "check box", "combo box", "text", "tree"):
+            expect(acc.name != "", "a focusable %s has no name" % acc.getRoleName())
+    hide = find(menu, role="push button", name="Ocultar el menú")
+    if hide is not None:
+        expect(hide.description == "Ocultar el menú", "the icon button's tip is %r" % hide.description)
+    entry = find(menu, role="text", name="Buscar")
+    tree = find(menu, role="tree", name="Nombre del Procedimiento")
+    if entry is not None:
+        expect(text_of(entry) == "", "the find entry says %r before anything was chosen" % text_of(entry))
+    if tree is not None:
+        expect(selected_rows(tree) == ["Movimiento de Inventarios"], "selected rows: %r" % selected_rows(tree))
+        rows = {}
+        for c in cells(tree):
+            rows.setdefault(c.name, c)  # the first row of a text
+        top = rows.get("Sistema de Inventarios")
+        if expect(top is not None, "no row 'Sistema de Inventarios'"):
+            expect(top.description == "nivel 1", "the top row says %r" % top.description)
+            expect(has(top, pyatspi.STATE_EXPANDABLE) and has(top, pyatspi.STATE_EXPANDED),
+                   "the top row is not an open branch")
+        leaf = rows.get("Movimiento de Inventarios")
+        if leaf is not None:
+            expect(leaf.description == "nivel 3", "the selected row says %r" % leaf.description)
+            expect(not has(leaf, pyatspi.STATE_EXPANDABLE), "a leaf says it can open")
+        chosen = rows.get("Cotizaciones")
+        if entry is not None and chosen is not None:
+            click(chosen)
+            expect(wait_for(lambda: selected_rows(tree) == ["Cotizaciones"], 5) is not None,
+                   "a click on 'Cotizaciones' selected %r" % selected_rows(tree))
+            expect(wait_for(lambda: text_of(entry) == "Cotizaciones", 5) is not None,
+                   "after a click on a row the find entry says %r" % text_of(entry))
+
+    # A search that finds nothing asks whether to go on from the top: the box says so.
+    xdotool("windowactivate", "--sync", xdotool("search", "--onlyvisible", "--name", "^Inventarios$"))
+    if entry is not None:
+        click(entry)
+        xdotool("key", "ctrl+a")
+        xdotool("type", "--delay", "30", "zzzz")
+        xdotool("key", "Return")
+        box = wait_for(lambda: next((w for w in children(application())
+                                     if w.getRoleName() in ("alert", "dialog") and has(w, pyatspi.STATE_SHOWING)), None))
+        if expect(box is not None, "no message box after a search that found nothing"):
+            said = " ".join(a.name for a in descendants(box) if a.getRoleName() == "label")
+            expect("ZZZZ" in said.upper(), "the box says %r" % said)
+            xdotool("key", "Escape")
+            expect(wait_for(lambda: not has(box, pyatspi.STATE_SHOWING), 5) is not None, "the box stayed")
+
+
+def check_focus():
+    """The first control hidden by its right, the activated window gives the tree the
+    focus, and that selects nothing: the find entry stays empty."""
+    menu = menu_window()
+    if not expect(menu is not None, "the menu window is not in the accessible tree"):
+        return
+    tree = find(menu, role="tree")
+    entry = find(menu, role="text", name="Buscar")
+    expect(find(menu, role="push button", name="Definidos por Usuario") is None, "the hidden button shows")
+    expect(wait_for(lambda: has(tree, pyatspi.STATE_FOCUSED), 5) is not None, "the tree did not take the focus")
+    time.sleep(1.0)  # anything the focus set off has reached the module and come back
+    expect(text_of(entry) == "", "the find entry says %r" % text_of(entry))
+    expect(selected_rows(tree) == [], "selected rows: %r" % selected_rows(tree))
+    # Down is the user's own choice: the first row.
+    xdotool("key", "Down")
+    expect(wait_for(lambda: text_of(entry) == "Sistema de Inventarios", 5) is not None,
+           "Down in the tree did not choose the first row (entry %r)" % text_of(entry))
+
+
+def check_dropdown():
+    """With "Exactamente" ticked, the wheel and the arrows over the closed drop-down start
+    nothing; a click on a row of the open list jumps to it and starts its procedure."""
+    menu = menu_window()
+    if not expect(menu is not None, "the menu window is not in the accessible tree"):
+        return
+    exact = find(menu, role="check box", name="Exactamente")
+    combo = find(menu, role="combo box", name="Ir a la opción")
+    e = exact.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", str(e.x + 6), str(e.y + e.height // 2))  # the box itself, at its left
+    xdotool("click", "1")
+    expect(wait_for(lambda: has(exact, pyatspi.STATE_CHECKED), 5) is not None, "the click did not tick the box")
+    x, y = centre(combo)
+    xdotool("mousemove", str(x), str(y))
+    for button in ("5", "5", "4", "5"):
+        xdotool("click", button)
+        time.sleep(0.2)
+    combo.queryComponent().grabFocus()
+    wait_for(lambda: has(combo, pyatspi.STATE_FOCUSED), 5)
+    xdotool("key", "Down")
+    time.sleep(0.3)
+    xdotool("key", "Down")
+    time.sleep(0.3)
+    xdotool("key", "Escape")
+    time.sleep(1.0)
+    expect(top_window(MENU) is not None, "the wheel or the arrows over the drop-down hid the menu")
+    expect(not xdotool("search", "--onlyvisible", "--name", "^[A-Z0-9]+:[A-Z0-9]+$"),
+           "the wheel or the arrows over the drop-down started a procedure")
+
+    # A real choice: open the list, click its first row ("Administración").
+    click(combo)
+    listed = wait_for(lambda: find(combo, role="list item", name="Administración"), 5)
+    if expect(listed is not None, "the open list shows no 'Administración'"):
+        click(listed)
+        expect(gone("^Inventarios$", 10) is not None, "choosing a row with 'Exactamente' did not start it")
+
+
+def check_host():
+    """The host tells the truth: one menu at a time; hiding with no procedure says only
+    that; showing the menu again replaces that message; a minimised menu comes back."""
+    menu = menu_window()
+    host = wait_for(lambda: top_window("Sistema de Inventarios"))
+    if not expect(menu is not None and host is not None, "the menu or the host is not in the accessible tree"):
+        return
+    opener = find(host, role="menu item", name="Abrir el menú", showing=False)
+    expect(opener is not None and not has(opener, pyatspi.STATE_ENABLED),
+           "'Abrir el menú' is offered while a menu is open")
+    click(find(menu, role="push button", name="Ocultar el menú"))
+    expect(gone("^Inventarios$") is not None, "the icon button did not hide the menu")
+    said = wait_for(lambda: status_text() if "ocult" in (status_text() or "") else None, 5)
+    expect(said == "El menú se ocultó", "after hiding, the status bar says %r" % said)
+
+    show = find(host, role="push button", name="Mostrar el menú")
+    click(show)
+    expect(visible_window("^Inventarios$") is not None, "'Mostrar el menú' did not bring the hidden menu back")
+    said = wait_for(lambda: status_text() if "ocult" not in (status_text() or "ocult") else None, 5)
+    expect(said is not None, "the hiding message stayed after the menu came back: %r" % status_text())
+
+    window = xdotool("search", "--onlyvisible", "--name", "^Inventarios$")
+    xdotool("windowminimize", "--sync", window)
+    expect(gone("^Inventarios$") is not None, "the menu did not minimise")
+    click(show)
+    expect(visible_window("^Inventarios$") is not None, "'Mostrar el menú' did not bring the minimised menu back")
+
+
+def check_keyboard():
+    """A whole run without the mouse: Tab to the find entry, type, Enter, Enter on the
+    hit, and the procedure's window appears."""
+    menu = menu_window()
+    if not expect(menu is not None, "the menu window is not in the accessible tree"):
+        return
+    entry = find(menu, role="text", name="Buscar")
+    window = xdotool("search", "--onlyvisible", "--name", "^Inventarios$")
+    xdotool("windowactivate", "--sync", window)
+    for _ in range(8):
+        if has(entry, pyatspi.STATE_FOCUSED):
+            break
+        xdotool("key", "Tab")
+        time.sleep(0.2)
+    if not expect(has(entry, pyatspi.STATE_FOCUSED), "Tab did not reach the find entry"):
+        return
+    xdotool("type", "--delay", "40", "cotiz")
+    xdotool("key", "Return")
+    tree = find(menu, role="tree")
+    expect(wait_for(lambda: selected_rows(tree) == ["Cotizaciones"], 5) is not None,
+           "Enter in the find entry did not find 'Cotizaciones' (%r)" % selected_rows(tree))
+    expect(wait_for(lambda: has(tree, pyatspi.STATE_FOCUSED), 5) is not None, "the hit did not take the focus")
+    xdotool("key", "Return")
+    expect(visible_window("^KWOC1:BRWCTZV$") is not None, "Enter on the hit did not start its procedure")
+
+
+def check_scale():
+    """At a scale factor of 2 the whole window stays on the screen."""
+    menu = menu_window()
+    if not expect(menu is not None, "the menu window is not in the accessible tree"):
+        return
+    window = xdotool("search", "--onlyvisible", "--name", "^Inventarios$")
+    geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).splitlines())
+    screen = xdotool("getdisplaygeometry").split()
+    bottom = int(geometry["Y"]) + int(geometry["HEIGHT"])
+    expect(bottom <= int(screen[1]), "the window reaches down to %d on a screen %s high" % (bottom, screen[1]))
+    tree = find(menu, role="tree")
+    e = tree.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    expect(e.y + e.height <= int(screen[1]), "the tree list runs off the screen")
+
+
+CHECKS = {
+    "walk": check_walk,
+    "focus": check_focus,
+    "dropdown": check_dropdown,
+    "host": check_host,
+    "keyboard": check_keyboard,
+    "scale": check_scale,
+}
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2 or sys.argv[1] not in CHECKS:
+        print("usage: desktop_checks.py " + "|".join(CHECKS), file=sys.stderr)
+        sys.exit(2)
+    if wait_for(application, 20) is None:
+        print("FAIL: the demo did not appear on the accessibility bus")
+        sys.exit(1)
+    CHECKS[sys.argv[1]]()
+    sys.exit(1 if failures else 0)
