@@ -11,6 +11,7 @@ namespace kw::launch {
 namespace {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 TEST(CommandLineSecrets, MaskingHidesThePasswordsWholePartAndNothingElse) {
   struct Case {
@@ -37,12 +38,12 @@ TEST(CommandLineSecrets, ANulEndsANullEndedPartAndIsABlankInAFixedOne) {
     std::string line;
   };
   const Case cases[] = {
-      {"user", {"Jo\0se"s, "clave", "1", "ADMI", "01", "INVENTARIOS", "B1"}, "Tavirox Jo      clave   1ADMI01INVENTARIOS B1"},
-      {"password", {"JOSE", "cl\0ave"s, "1", "ADMI", "01", "INVENTARIOS", "B1"}, "Tavirox JOSE    cl      1ADMI01INVENTARIOS B1"},
-      {"group", {"JOSE", "clave", "1", "A\0MI"s, "01", "INVENTARIOS", "B1"}, "Tavirox JOSE    clave   1A MI01INVENTARIOS B1"},
-      {"step", {"JOSE", "clave", "\0"s, "ADMI", "01", "INVENTARIOS", "B1"}, "Tavirox JOSE    clave    ADMI01INVENTARIOS B1"},
-      {"warehouse", {"JOSE", "clave", "1", "ADMI", "01", "INVENTARIOS", "B\0" "1"s}, "Tavirox JOSE    clave   1ADMI01INVENTARIOS B"},
-      {"application, at the end", {"JOSE", "clave", "1", "ADMI", "01", "INV\0\0\0\0\0\0\0\0\0"s, ""}, "Tavirox JOSE    clave   1ADMI01INV"},
+      {"user", {"Jo\0se"sv, "clave", "1", "ADMI", "01", "INVENTARIOS", "B1"}, "Tavirox Jo      clave   1ADMI01INVENTARIOS B1"},
+      {"password", {"JOSE", "cl\0ave"sv, "1", "ADMI", "01", "INVENTARIOS", "B1"}, "Tavirox JOSE    cl      1ADMI01INVENTARIOS B1"},
+      {"group", {"JOSE", "clave", "1", "A\0MI"sv, "01", "INVENTARIOS", "B1"}, "Tavirox JOSE    clave   1A MI01INVENTARIOS B1"},
+      {"step", {"JOSE", "clave", "\0"sv, "ADMI", "01", "INVENTARIOS", "B1"}, "Tavirox JOSE    clave    ADMI01INVENTARIOS B1"},
+      {"warehouse", {"JOSE", "clave", "1", "ADMI", "01", "INVENTARIOS", "B\0" "1"sv}, "Tavirox JOSE    clave   1ADMI01INVENTARIOS B"},
+      {"application, at the end", {"JOSE", "clave", "1", "ADMI", "01", "INV\0\0\0\0\0\0\0\0\0"sv, ""}, "Tavirox JOSE    clave   1ADMI01INV"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
