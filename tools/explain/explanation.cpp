@@ -120,8 +120,8 @@ std::string ControlWords(const menu::ControlDecision& decision, std::string_view
 
 std::vector<std::string> MenuWords(const Explanation& e) {
   std::vector<std::string> words;
-  words.push_back(W(e.opens ? "el menú se abre" : "el menú no se abre") +
-                  W(": O_VERIFI para \"Kwomd:TreeApp\" respondió ") + Number(e.menuRight));
+  words.push_back(W(e.opens ? "el menú se abre" : "el menú no se abre") + W(": O_VERIFI para ") +
+                  Quoted(usercontext::kMenuProcedure) + W(" respondió ") + Number(e.menuRight));
   if (!e.opens) return words;
   words.push_back(e.viewOnly ? W("solo consulta: QOR:A_ADI + A_MOD + A_BOR + A_VERONLY suman 0, así que Run "
                                  "recibe la petición 6")
