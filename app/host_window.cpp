@@ -42,7 +42,7 @@ HostWindow::HostWindow(QWidget* parent) : QMainWindow(parent), inbox_(this) {
   showAction_ = menu->addAction(QStringLiteral("Mostrar el menú"), this, &HostWindow::ShowMenuAgain);
   openAction_ = menu->addAction(QStringLiteral("Abrir el menú"), this, [this] { OpenMenu(); });
   // The host calls the menu with request 0; the explanation is of that call, now.
-  menu->addAction(QStringLiteral("Explicar el menú…"), this, [this] {
+  menu->addAction(QStringLiteral("&Explicar el menú…"), this, [this] {
     auto* window = new ExplainWindow(explain::Explain(0), this);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
