@@ -1,12 +1,10 @@
 #include "user_context.hpp"
 
-#include <fstream>
-#include <iterator>
-
 #include "profile.hpp"
 #include "scenario.hpp"
 #include "usercontext/global_names.hpp"
 #include "usercontext/siblings.hpp"
+#include "usercontext/stand_in_input.hpp"
 
 namespace kw::explain {
 namespace {
@@ -29,14 +27,7 @@ std::optional<UserContext> FromScenario(const std::string& text, const std::stri
       if (info.key == global.key) context.globals.emplace_back(std::string(info.name), global.value);
     }
   }
-  const auto& a = s.answers;
-  context.answers.verifyDefault = a.verifyDefault;
-  context.answers.verifyByProcedure = a.verifyByProcedure;
-  context.answers.spr = a.spr;
-  context.answers.scc = a.scc;
-  context.answers.vsv = a.vsv;
-  context.answers.startFails = a.startFails;
-  context.answers.warehouse = a.warehouse;
+  context.answers = s.answers;  // the stand-ins' part; the runner's own answers are not needed
   return context;
 }
 
@@ -48,12 +39,7 @@ std::optional<UserContext> FromProfile(const std::string& text, const std::strin
   for (const auto& [name, value] : profile->texts) context.globals.emplace_back(name, value);
   for (const auto& [name, value] : profile->bytes) context.globals.emplace_back(name, std::int64_t{value});
   if (profile->qvaria317) context.globals.emplace_back(std::string(demo::kQvariaKey), std::int64_t{*profile->qvaria317});
-  context.answers.verifyDefault = profile->answers.verifyDefault;
-  context.answers.verifyByProcedure = profile->answers.verifyByProcedure;
-  context.answers.spr = profile->answers.spr;
-  context.answers.scc = profile->answers.scc;
-  context.answers.vsv = profile->answers.vsv;
-  context.answers.startFails = profile->answers.startFails;
+  context.answers = profile->answers;
   return context;
 }
 
@@ -61,12 +47,12 @@ std::optional<UserContext> FromProfile(const std::string& text, const std::strin
 
 std::optional<UserContext> LoadContext(const std::filesystem::path& path, ContextFile kind, std::string& error) {
   const std::string source = path.string();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = source + ": cannot be read";
+  auto read = usercontext::ReadInput(source);
+  if (const auto* bad = std::get_if<usercontext::InputError>(&read)) {
+    error = source + ": " + bad->Message();
     return std::nullopt;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto& text = std::get<std::string>(read);
   return kind == ContextFile::Profile ? FromProfile(text, source, error) : FromScenario(text, source, error);
 }
 
