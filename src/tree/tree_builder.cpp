@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <functional>
 #include <vector>
 
 #include "tree/catalogue.hpp"
@@ -37,6 +37,38 @@ void SetFromEntry(NodeRecord& node, const CatalogueEntry& entry, std::string_vie
   node.LEVEL = entry.level;
   node.PROCEDIMIENTO = entry.procedure;
   node.PROCESO = proceso;
+}
+
+// Drops every text seen before, keeping the order of the first of each. The table holds
+// the kept texts' positions (plus one; 0 is a free slot) by hash, with open addressing:
+// no allocation per text, and a text is compared only with those of the same hash.
+void DropRepeats(std::vector<std::string_view>& texts) {
+  std::size_t size = 16;
+  while (size < texts.size() * 2) size *= 2;
+  std::vector<std::uint32_t> table(size, 0);
+  std::vector<std::uint32_t> tags;  // the upper half of each kept text's hash
+  tags.reserve(texts.size());
+  const std::hash<std::string_view> hash;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string_view text = texts[i];
+    const std::uint64_t h = hash(text);
+    const auto tag = static_cast<std::uint32_t>(h >> 32);
+    std::size_t slot = static_cast<std::size_t>(h) & (size - 1);
+    bool seen = false;
+    for (; table[slot] != 0; slot = (slot + 1) & (size - 1)) {
+      const std::uint32_t k = table[slot] - 1;
+      if (tags[k] == tag && texts[k] == text) {
+        seen = true;
+        break;
+      }
+    }
+    if (seen) continue;
+    table[slot] = static_cast<std::uint32_t>(kept + 1);
+    tags.push_back(tag);
+    texts[kept++] = text;
+  }
+  texts.resize(kept);
 }
 
 }  // namespace
@@ -117,8 +149,16 @@ void FinishNodes(ProcedureData& data) {
   // Each node is finished in place and its text, as the text list will hold it, noted.
   // Sorting the noted texts once and dropping repeats gives the list that inserting each
   // new text at its place would give, without moving the list at every insertion.
+  // A large tree copies each text together with the others while its node is at hand,
+  // and drops the repeats there before sorting, so that neither the repeats nor the sort
+  // reach across the wide node records again; the catalogue's hundred nodes are cheaper
+  // to sort as they are.
+  constexpr std::size_t kManyTexts = 256;
+  const bool many = static_cast<std::size_t>(n) > kManyTexts;
   std::vector<std::string_view> texts;
   texts.reserve(static_cast<std::size_t>(n));
+  std::string copy;
+  if (many) copy.reserve(static_cast<std::size_t>(n) * 24);
   for (std::int32_t i = 1; i <= n; ++i) {
     auto& node = qprc.MutableAt(i);
     char orden[12];
@@ -129,26 +169,19 @@ void FinishNodes(ProcedureData& data) {
     node.SELECTEDFG = kNodeSelectedFg;
     node.SELECTEDBG = kNodeSelectedBg;
     texts.push_back(AsListText(node.TEXTO.Clipped()));
-  }
-  // The distinct texts, sorted. Views compare as unsigned bytes: Latin-1 order. A large
-  // tree first drops its repeats with a hash set and copies what is left together, so
-  // that the sort does not reach across the wide node records; the catalogue's hundred
-  // nodes are cheaper to sort as they are.
-  constexpr std::size_t kManyTexts = 256;
-  std::string copy;
-  if (texts.size() > kManyTexts) {
-    std::unordered_set<std::string_view> seen(texts.size() * 2);
-    std::size_t kept = 0;
-    for (const auto text : texts) {
-      if (seen.insert(text).second) texts[kept++] = text;
+    if (many) {
+      const std::size_t at = copy.size();
+      copy.resize(at + texts.back().size());
+      std::copy(texts.back().begin(), texts.back().end(), copy.begin() + static_cast<std::ptrdiff_t>(at));
     }
-    texts.resize(kept);
-    for (const auto text : texts) copy.append(text);
+  }
+  if (many) {
     std::size_t at = 0;
     for (auto& text : texts) {
       text = {copy.data() + at, text.size()};
       at += text.size();
     }
+    DropRepeats(texts);
   }
   std::sort(texts.begin(), texts.end());
   texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
