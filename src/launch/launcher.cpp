@@ -111,7 +111,7 @@ void LaunchInventoryNode(tree::ProcedureData& data, Window& window) {
       return;
     case LaunchStep::AskForWarehouse: {
       MessageBoxRequest box;
-      box.text = "Debe Seleccionar una Bodega";
+      box.text = kNoWarehouseText;
       box.caption = "Advertencia";
       box.icon = Icon::Information;
       window.MessageBox(std::move(box));

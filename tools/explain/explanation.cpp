@@ -79,7 +79,7 @@ std::string ActionWords(const NodeExplanation& node, const launch::LaunchPlan& p
           then += W("nada: ") + NothingWords(node);
           break;
       }
-      return W("pide una bodega primero (\"Debe Seleccionar una Bodega\")") + then;
+      return W("pide una bodega primero (") + Quoted(launch::kNoWarehouseText) + ")" + then;
     }
     case launch::LaunchStep::Start:
       return title + StartWords(node.target, false);
