@@ -40,6 +40,7 @@ std::optional<kw::explain::Explanation> ExplainFile(const std::string& path, kw:
 
 int main(int argc, char** argv) {
   CLI::App app(kDescription, "kwomd-explain");
+  app.set_version_flag("--version", "kwomd-explain " KWOMD_VERSION);
   std::string scenario;
   std::string profile;
   std::string node;
