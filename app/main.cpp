@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QScreen>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -238,9 +239,18 @@ int main(int argc, char** argv) {
         settled = 0;
         return;
       }
-      if (++settled < 3) return;
+      // On a real display the window manager frames the window first; the picture is
+      // then taken from the screen, frame and all, as the user sees it.
+      const bool onScreen = QGuiApplication::platformName() == QLatin1String("xcb") && view->isVisible();
+      if (++settled < (onScreen ? 20 : 3)) return;
       poll->stop();
-      const QImage image = view->grab().toImage();
+      QImage image;
+      if (onScreen) {
+        const QRect frame = view->frameGeometry();
+        image = view->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+      } else {
+        image = view->grab().toImage();
+      }
       if (!image.save(QString::fromStdString(options.screenshot), "PNG")) {
         std::fprintf(stderr, "inventarios: %s: cannot write the screenshot\n", options.screenshot.c_str());
         result = 1;

@@ -376,6 +376,38 @@ class ViewTest : public QObject {
     QCOMPARE(picked, 1);
   }
 
+  // Tab moves through the visible, enabled controls in the window's order; Enter and
+  // Space press a focused button, and so does its Alt key.
+  void keyboardReachesEveryControl() {
+    QVERIFY(window_->Run([](WindowThread::Data& d) { d.window->SetProperty(kExact, PropertyCode::Disable, 1); }));
+    auto* exact = view_->findChild<QWidget*>(QStringLiteral("?Exact"));
+    QTRY_VERIFY(!exact->isEnabled());
+    view_->activateWindow();
+    auto* tree = view_->findChild<QWidget*>(QStringLiteral("?Tree"));
+    tree->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(tree->hasFocus());
+    QStringList order;
+    for (int i = 0; i < 4; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      order << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(order, (QStringList{"?Texts", "?Find", "?Go", "?Tree"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("?Go"));
+
+    auto* go = view_->findChild<QPushButton*>(QStringLiteral("?Go"));
+    for (const auto key : {Qt::Key_Return, Qt::Key_Space}) {
+      window_->ClearTaken();
+      QTest::keyClick(go, key);
+      QVERIFY(window_->Settle());
+      QVERIFY(Has(window_->Taken(), EventCode::Accepted, kGo));
+    }
+    window_->ClearTaken();
+    tree->setFocus();
+    QTest::keyClick(view_, Qt::Key_I, Qt::AltModifier);  // the button shows itself pressed a moment first
+    QTRY_VERIFY(window_->Settle() && Has(window_->Taken(), EventCode::Accepted, kGo));
+  }
+
   // A double-click on a branch row opens it, then accepts the row; Enter starts the
   // selected row and does nothing without one.
   void doubleClickOnABranchOpensItThenAccepts() {
