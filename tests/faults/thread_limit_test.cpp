@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -150,6 +151,10 @@ class RunnerAtLimitTest : public ThreadLimitTest {
       ::dup2(out, 1);
       ::dup2(err, 2);
       ::setenv("PATH", dir_.c_str(), 1);  // the runner finds our Tavirox, and nothing else
+      // LeakSanitizer's check at exit needs a thread of its own, which the limit may refuse.
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      const std::string options = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
+      ::setenv("ASAN_OPTIONS", options.c_str(), 1);
       ::execl(KWOMD_SCENARIO_RUNNER, KWOMD_SCENARIO_RUNNER, file.c_str(), static_cast<char*>(nullptr));
       return 99;
     });
