@@ -1,8 +1,9 @@
 // A process-wide probe into what the run-time does on behalf of a module: the properties
 // it sets, the rows it selects, the events and keys it posts, the message boxes it shows,
-// the notifications it sends, the programs it runs, the user's actions it refuses. Tools that trace a module install one;
-// without a probe nothing is reported. Called on the thread that does the work, so an
-// implementation must be safe to call from several threads.
+// the notifications it sends, the programs it runs, the user's actions it refuses. Tools
+// that trace a module install one; without a probe nothing is reported. Called on the
+// thread that does the work, so an implementation must be safe to call from several
+// threads.
 #pragma once
 
 #include <cstdint>

@@ -247,7 +247,9 @@ std::optional<WindowEvent> Window::Take(const UserAction& action) {
             }
             return WindowEvent{a.open ? EventCode::Expanded : EventCode::Contracted, a.field};
           },
-          [&](const user::Close&) -> std::optional<WindowEvent> { return WindowEvent{EventCode::CloseWindow, 0}; },
+          [&](const user::Close&) -> std::optional<WindowEvent> {
+            return WindowEvent{EventCode::CloseWindow, 0};
+          },
       },
       action);
 }

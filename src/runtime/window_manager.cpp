@@ -30,7 +30,9 @@ void WindowManager::Ask() {
                    [this](const UserAction& action) {
                      if (const auto taken = window_->Take(action)) Handle(*taken);
                    },
-                   [this](const PostedEvent& posted) { Handle(WindowEvent{posted.code, posted.field}); },
+                   [this](const PostedEvent& posted) {
+                     Handle(WindowEvent{posted.code, posted.field});
+                   },
                    [this](const Notification& notification) {
                      notification_ = notification;
                      Handle(WindowEvent{EventCode::Notify});

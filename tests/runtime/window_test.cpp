@@ -142,7 +142,6 @@ TEST_F(WindowTest, SelectingARowRaisesNewSelection) {
   EXPECT_EQ(w.Choice(kList), 2);
   EXPECT_EQ(w.Number(kList, PropertyCode::Selected), 2);
 
-
   // Selecting from the program tells the view.
   w.Select(kList, 3);
   EXPECT_EQ(log.calls.back(), "Selection 3 3");

@@ -36,10 +36,14 @@ std::optional<std::int32_t> RowOf(const UserAction& action) {
 
 std::string_view ReasonOf(Refusal why) {
   switch (why) {
-    case Refusal::NoControl: return "no such control";
-    case Refusal::Hidden: return "hidden";
-    case Refusal::Disabled: return "disabled";
-    case Refusal::NoRow: return "no such row";
+    case Refusal::NoControl:
+      return "no such control";
+    case Refusal::Hidden:
+      return "hidden";
+    case Refusal::Disabled:
+      return "disabled";
+    case Refusal::NoRow:
+      return "no such row";
   }
   return "refused";
 }
