@@ -59,7 +59,7 @@ A scenario is a JSON object (UTF-8) with three optional keys:
       {"post": EVENT}   {"set": { globals as above }}
 
 Trace lines carry "ev": call, start, run, notify, message, prop, global, select, post,
-presskey, alert, wm, returned, snapshot. docs/scenario.md describes every one.
+presskey, alert, wm, returned, refused, snapshot. docs/scenario.md describes every one.
 )";
 
 int Malformed(const std::string& reason) {
