@@ -103,6 +103,28 @@ TEST_F(WindowManagerTest, RunTakesNoEventWhenInitRefuses) {
   }
 }
 
+// The user's actions on a hidden or disabled control stop at the window; what the module
+// posts to its own controls does not.
+TEST_F(WindowManagerTest, RefusedActionsNeverReachTheTakeOperations) {
+  TestProcedure p;
+  p.window->AddAlert(static_cast<std::int32_t>(KeyCode::AltF12));
+  p.window->SetProperty(kOk, PropertyCode::Disable, 1);
+  p.window->SetProperty(kList, PropertyCode::Hide, 1);
+  TestManager manager(p, 0);
+  PostSession(threads::Current());
+  manager.Run();
+  EXPECT_EQ(manager.steps, (std::vector<std::string>{"Init", "Accepted 1 Norte", "AlertKey 1147", "Kill"}));
+
+  // The module's own event for the disabled button is handled.
+  TestProcedure q;
+  q.window->SetProperty(kOk, PropertyCode::Disable, 1);
+  TestManager second(q, 0);
+  threads::Post(threads::Current(), PostedEvent{EventCode::Accepted, kOk});
+  threads::Post(threads::Current(), user::Close{});
+  second.Run();
+  EXPECT_EQ(second.steps, (std::vector<std::string>{"Init", "Accepted 4 ", "Kill"}));
+}
+
 TEST_F(WindowManagerTest, RunReturnsTheResponseTheProcedureSet) {
   TestProcedure p;
   TestManager manager(p, 0);
