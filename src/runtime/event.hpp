@@ -101,6 +101,9 @@ template <class... F>
 struct Overloaded : F... {
   using F::operator()...;
 };
+// Spelled out for compilers that do not yet deduce an aggregate's arguments (clang 14).
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // The event the window manager is handling, as its Take operations read it: the event's
 // code, its control (0 for the window) and, for an alert key, the key.

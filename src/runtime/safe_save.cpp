@@ -91,6 +91,8 @@ SaveResult SafeSave(const std::filesystem::path& path, std::string_view bytes, m
   const std::string shown = path.string();
   const auto fail = [&](const std::string& why) { return SaveResult{false, shown + ": cannot be saved: " + why}; };
 
+  // A NUL would end the name the system sees before the name the caller gave.
+  if (shown.find('\0') != std::string::npos) return fail("the name holds a NUL");
   const std::string name = path.filename().string();
   if (name.empty() || name == "." || name == "..") return fail("not a file name");
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");

@@ -130,6 +130,10 @@ TEST_F(SafeSaveTest, RefusesWhatIsNotAFileAndNamesNoBytes) {
   EXPECT_TRUE(fs::is_directory(file_ / "taken"));
   EXPECT_TRUE(Temporaries().empty());
   EXPECT_FALSE(SafeSave(dir_ / "missing" / "perfil.json", "x"));
+  const auto withNul = SafeSave(dir_ / std::string("perfil\0.json", 12), "x");  // would save "perfil"
+  EXPECT_FALSE(withNul);
+  EXPECT_NE(withNul.error.find("the name holds a NUL"), std::string::npos) << withNul.error;
+  EXPECT_FALSE(fs::exists(dir_ / "perfil"));
   EXPECT_FALSE(SafeSave(dir_ / "..", "x"));
 }
 
