@@ -1,30 +1,32 @@
-# Installation: the module's library with the two run-time libraries it needs, its
-# public header and the headers of the run-time and the user context (a host installs its
-# siblings through them), a CMake package (find_package(kwomd), target kwomd::kwomd), a
-# pkg-config file, the demo with its desktop entry and icon, and the Debian package.
+# Installation in two components:
+#   library  the three shared libraries, the module's C header and the run-time's C++
+#            headers (<kwomd/runtime/...>, <kwomd/usercontext/...>), the CMake package
+#            (find_package(kwomd): kwomd::kwomd, kwomd::runtime, kwomd::usercontext) and
+#            the pkg-config files kwomd.pc and kwomd-runtime.pc;
+#   demo     inventarios, its desktop entry, icon and profile, the Tavirox stand-in in
+#            libexec/kwomd, and the man pages.
+# `cmake --install BUILD --component library|demo` installs one of them. The Debian
+# packages (debian/) split the same files three ways: libkwomd0, libkwomd-dev, kwomd-demo.
 include(CMakePackageConfigHelpers)
 
 set(KWOMD_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/kwomd)
 
-# Installed libraries find each other beside themselves, the demo finds them in ../lib.
-set_target_properties(kwomd kwomd_runtime kwomd_usercontext PROPERTIES INSTALL_RPATH "$ORIGIN")
+# An installed tree that may move: the libraries find each other beside themselves, the
+# programs find them in ../lib. A distribution build, which installs into the system's
+# library folder, turns this off.
+option(KWOMD_INSTALL_RPATH "Give the installed libraries and programs a relative RPATH" ON)
+if(KWOMD_INSTALL_RPATH)
+  set_target_properties(kwomd kwomd_runtime kwomd_usercontext PROPERTIES INSTALL_RPATH "$ORIGIN")
+endif()
 set_target_properties(kwomd_runtime PROPERTIES EXPORT_NAME runtime)
 set_target_properties(kwomd_usercontext PROPERTIES EXPORT_NAME usercontext)
 
 install(TARGETS kwomd kwomd_runtime kwomd_usercontext
   EXPORT kwomdTargets
-  COMPONENT library
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-  PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kwomd)
-
-# The run-time's interface names ${includedir}/kwomd/src as its include directory.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/runtime ${PROJECT_SOURCE_DIR}/src/usercontext
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kwomd/src
-  COMPONENT library
-  FILES_MATCHING PATTERN "*.hpp"
-  PATTERN "recording_siblings.hpp" EXCLUDE)  # the tests' stand-in, not installed
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library NAMELINK_COMPONENT library
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT library
+  PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kwomd COMPONENT library)
 
 install(EXPORT kwomdTargets
   NAMESPACE kwomd::
@@ -34,8 +36,10 @@ install(EXPORT kwomdTargets
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/kwomdConfig.cmake.in
   ${PROJECT_BINARY_DIR}/kwomdConfig.cmake
   INSTALL_DESTINATION ${KWOMD_INSTALL_CMAKEDIR})
+# The same rule as the SONAME: a release is compatible with every other of its major
+# version.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/kwomdConfigVersion.cmake
-  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/kwomdConfig.cmake ${PROJECT_BINARY_DIR}/kwomdConfigVersion.cmake
   DESTINATION ${KWOMD_INSTALL_CMAKEDIR}
   COMPONENT library)
@@ -45,18 +49,22 @@ install(FILES ${PROJECT_BINARY_DIR}/kwomdConfig.cmake ${PROJECT_BINARY_DIR}/kwom
 file(RELATIVE_PATH KWOMD_PC_TO_PREFIX
   /kwomd-prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /kwomd-prefix)
 string(REGEX REPLACE "/$" "" KWOMD_PC_TO_PREFIX "${KWOMD_PC_TO_PREFIX}")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/kwomd.pc.in ${PROJECT_BINARY_DIR}/kwomd.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/kwomd.pc
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
-  COMPONENT library)
+foreach(pc kwomd kwomd-runtime)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+    COMPONENT library)
+endforeach()
 
 # The demo, when Qt was found: the host program, the stand-in external program it puts
-# on PATH, a desktop entry and its icon.
+# on PATH, a desktop entry, its icon and the man pages.
 if(TARGET inventarios)
-  set_target_properties(inventarios PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+  if(KWOMD_INSTALL_RPATH)
+    set_target_properties(inventarios PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+  endif()
   install(TARGETS inventarios RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT demo)
   if(TARGET Tavirox)
-    install(TARGETS Tavirox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT demo)
+    install(TARGETS Tavirox RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/kwomd COMPONENT demo)
   endif()
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/inventarios.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
@@ -65,20 +73,31 @@ if(TARGET inventarios)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
     COMPONENT demo)
 endif()
+# The scenario runner goes with the demo: both drive the module for a person to see.
+if(TARGET kwomd-scenario)
+  if(KWOMD_INSTALL_RPATH)
+    set_target_properties(kwomd-scenario PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+  endif()
+  install(TARGETS kwomd-scenario RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT demo)
+endif()
+# A man page for every program installed; written in roff, with the version filled in.
+foreach(page inventarios kwomd-scenario Tavirox)
+  if(TARGET ${page})
+    configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page}.1.in ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT demo)
+  endif()
+endforeach()
 
-# The Debian package: the library, its headers and packages for builders, and the demo.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME kwomd)
-set(CPACK_PACKAGE_VENDOR "Sistema de Inventarios")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Sistema de Inventarios developers <inventarios@localhost>")
-set(CPACK_DEBIAN_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The package's own libraries, which the others need, are found where the build left them.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
-  ${PROJECT_BINARY_DIR}/src/module ${PROJECT_BINARY_DIR}/src/runtime ${PROJECT_BINARY_DIR}/src/usercontext)
-set(CPACK_DEB_COMPONENT_INSTALL OFF)
-include(CPack)
+# CPack makes archives of the same two components (the Debian packages come from
+# debian/, built with debhelper).
+if(KWOMD_BUILD_CPACK)
+  set(CPACK_GENERATOR TGZ)
+  set(CPACK_PACKAGE_NAME kwomd)
+  set(CPACK_PACKAGE_VENDOR "KWOMD developers")
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL library demo)
+  include(CPack)
+endif()

@@ -9,8 +9,14 @@
 #ifndef KWOMD_KWOMD_H
 #define KWOMD_KWOMD_H
 
+/* The library exports the entry points (it is built with KWOMD_BUILDING); its users
+ * import them. Every other symbol of the library is hidden. */
 #if defined(_WIN32)
+#if defined(KWOMD_BUILDING)
 #define KWOMD_API __declspec(dllexport)
+#else
+#define KWOMD_API __declspec(dllimport)
+#endif
 #else
 #define KWOMD_API __attribute__((visibility("default")))
 #endif

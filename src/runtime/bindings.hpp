@@ -10,6 +10,7 @@
 
 #include "runtime/record_queue.hpp"
 #include "runtime/window_resource.hpp"
+#include "runtime/export.hpp"
 
 namespace kw {
 
@@ -26,12 +27,12 @@ struct ListRow {
   bool operator==(const ListRow&) const = default;
 };
 
-class Binding {
+class KWOMD_RUNTIME_API Binding {
  public:
   virtual ~Binding() = default;
 };
 
-class ListBinding : public Binding {
+class KWOMD_RUNTIME_API ListBinding : public Binding {
  public:
   virtual std::int32_t Count() const = 0;
   virtual ListRow Row(std::int32_t position) const = 0;
@@ -39,7 +40,7 @@ class ListBinding : public Binding {
   virtual void SetOpen(std::int32_t position, bool open) = 0;
 };
 
-class VariableBinding : public Binding {
+class KWOMD_RUNTIME_API VariableBinding : public Binding {
  public:
   virtual std::string Get() const = 0;
   virtual void Set(std::string_view value) = 0;
@@ -84,7 +85,7 @@ class TextBinding final : public VariableBinding {
 };
 
 // A check box bound to a byte: "1" when ticked, "0" when not.
-class ByteBinding final : public VariableBinding {
+class KWOMD_RUNTIME_API ByteBinding final : public VariableBinding {
  public:
   explicit ByteBinding(std::uint8_t& value) : value_(value) {}
   std::string Get() const override { return value_ != 0 ? "1" : "0"; }

@@ -13,10 +13,11 @@
 #include <optional>
 
 #include "runtime/event.hpp"
+#include "runtime/export.hpp"
 
 namespace kw {
 
-class EventQueue {
+class KWOMD_RUNTIME_API EventQueue {
  public:
   void Post(Event event);
 

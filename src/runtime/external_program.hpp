@@ -17,24 +17,25 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "runtime/export.hpp"
 
 namespace kw {
 
 // The program and its arguments that a command line runs.
-std::vector<std::string> CommandArguments(std::string_view commandLine);
+KWOMD_RUNTIME_API std::vector<std::string> CommandArguments(std::string_view commandLine);
 
 // Runs the command line (Latin-1; the program gets it as UTF-8). Returns whether the
 // program was started; a caller that must stay silent may ignore it.
-bool RunProgram(std::string_view commandLine);
+KWOMD_RUNTIME_API bool RunProgram(std::string_view commandLine);
 
 // Replaces how command lines are run (tools that only trace them, tests, a host that
 // names the program's file); an empty function puts the real one back.
 using ProgramRunner = std::function<bool(std::string_view commandLine)>;
-void SetProgramRunner(ProgramRunner runner);
+KWOMD_RUNTIME_API void SetProgramRunner(ProgramRunner runner);
 
 // The real runner. Without `file` the line's first word is looked up on the PATH of the
 // process's environment as it stands; with it, `file` is run exactly as named (a ':' in
 // it is only a character), the line's first word still its argv[0]. Nobody's PATH changes.
-bool SpawnProgram(std::string_view commandLine, const std::filesystem::path& file = {});
+KWOMD_RUNTIME_API bool SpawnProgram(std::string_view commandLine, const std::filesystem::path& file = {});
 
 }  // namespace kw

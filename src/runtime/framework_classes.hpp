@@ -13,15 +13,16 @@
 #include <string_view>
 
 #include "runtime/threads.hpp"
+#include "runtime/export.hpp"
 
 namespace kw {
 
-class ErrorStatusClass {
+class KWOMD_RUNTIME_API ErrorStatusClass {
  public:
   virtual ~ErrorStatusClass() = default;
 };
 
-class ErrorClass {
+class KWOMD_RUNTIME_API ErrorClass {
  public:
   virtual ~ErrorClass() = default;
   virtual void Init(ErrorStatusClass* status);
@@ -37,7 +38,7 @@ class ErrorClass {
   std::map<ThreadNumber, std::string> names_;
 };
 
-class INIClass {
+class KWOMD_RUNTIME_API INIClass {
  public:
   virtual ~INIClass() = default;
   virtual void Init(std::string_view fileName, std::int32_t first, std::int32_t second);
@@ -48,7 +49,7 @@ class INIClass {
   std::string fileName_;
 };
 
-class TranslatorClass {
+class KWOMD_RUNTIME_API TranslatorClass {
  public:
   virtual ~TranslatorClass() = default;
   virtual void Init() { ready_ = true; }
@@ -59,7 +60,7 @@ class TranslatorClass {
   bool ready_ = false;
 };
 
-class FuzzyClass {
+class KWOMD_RUNTIME_API FuzzyClass {
  public:
   virtual ~FuzzyClass() = default;
   virtual void Init() { options_.clear(); }
@@ -74,12 +75,12 @@ class FuzzyClass {
   std::map<std::int32_t, std::int32_t> options_;
 };
 
-class ToolbarClass {
+class KWOMD_RUNTIME_API ToolbarClass {
  public:
   virtual ~ToolbarClass() = default;
 };
 
-class FileManager {
+class KWOMD_RUNTIME_API FileManager {
  public:
   virtual ~FileManager() = default;
   virtual void SetErrors(ErrorClass* errors) { errors_ = errors; }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include "runtime/export.hpp"
 
 namespace kw {
 
@@ -17,23 +18,23 @@ constexpr char UpperLatin1(char c) {
   return c;
 }
 
-std::string Upper(std::string_view latin1);
+KWOMD_RUNTIME_API std::string Upper(std::string_view latin1);
 
 // Upper case with trailing blanks cut: the form in which procedure names are compared.
-std::string UpperClipped(std::string_view latin1);
+KWOMD_RUNTIME_API std::string UpperClipped(std::string_view latin1);
 
 // True when both names are equal once trailing blanks are cut and both are put in upper case.
-bool SameName(std::string_view a, std::string_view b);
+KWOMD_RUNTIME_API bool SameName(std::string_view a, std::string_view b);
 
 // UTF-8 to Latin-1. A character outside Latin-1 becomes "?", and so does each malformed
 // sequence (a stray byte, or a sequence cut short, overlong or encoding a surrogate); a
 // byte that cannot continue a sequence is never taken into it and starts the next character.
-std::string Latin1FromUtf8(std::string_view utf8);
+KWOMD_RUNTIME_API std::string Latin1FromUtf8(std::string_view utf8);
 
 // Latin-1 to UTF-8; every byte is a character, so nothing is lost.
-std::string Utf8FromLatin1(std::string_view latin1);
+KWOMD_RUNTIME_API std::string Utf8FromLatin1(std::string_view latin1);
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
-bool IsValidUtf8(std::string_view bytes);
+KWOMD_RUNTIME_API bool IsValidUtf8(std::string_view bytes);
 
 }  // namespace kw

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/codes.hpp"
+#include "runtime/export.hpp"
 
 namespace kw {
 
@@ -20,6 +21,6 @@ struct MessageBoxRequest {
 
 // The answer of a box that nobody answers: Cancel when it offers Cancel, else No when it
 // offers No, else the first button it offers (OK when it offers none).
-std::int32_t SafeAnswer(const MessageBoxRequest& request);
+KWOMD_RUNTIME_API std::int32_t SafeAnswer(const MessageBoxRequest& request);
 
 }  // namespace kw

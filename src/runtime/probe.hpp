@@ -14,6 +14,7 @@
 #include "runtime/event.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/property.hpp"
+#include "runtime/export.hpp"
 
 namespace kw {
 
@@ -23,7 +24,7 @@ class ErrorClass;
 // framework's special reference to the calling thread's current window.
 enum class WindowRef : std::uint8_t { Own, Current };
 
-class Probe {
+class KWOMD_RUNTIME_API Probe {
  public:
   virtual ~Probe() = default;
   virtual void PropertySet(WindowRef, std::int32_t /*field*/, PropertyCode, const PropertyValue&) {}
@@ -40,7 +41,7 @@ class Probe {
   virtual void ActionRefused(const UserAction& /*action*/, Refusal /*why*/) {}
 };
 
-void SetProbe(Probe* probe);
-Probe* CurrentProbe();
+KWOMD_RUNTIME_API void SetProbe(Probe* probe);
+KWOMD_RUNTIME_API Probe* CurrentProbe();
 
 }  // namespace kw

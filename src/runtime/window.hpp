@@ -24,10 +24,11 @@
 #include "runtime/threads.hpp"
 #include "runtime/window_observer.hpp"
 #include "runtime/window_resource.hpp"
+#include "runtime/export.hpp"
 
 namespace kw {
 
-class Window {
+class KWOMD_RUNTIME_API Window {
  public:
   // `bindings` in the order of the description's binding slots.
   Window(const WindowDesc& desc, std::vector<std::unique_ptr<Binding>> bindings);
@@ -121,16 +122,16 @@ class Window {
 
 // The framework's special reference: the calling thread's current window (nullptr when
 // the thread has none).
-Window* CurrentWindow();
+KWOMD_RUNTIME_API Window* CurrentWindow();
 
 // Sets a property through the special reference; does nothing when there is no window.
-void SetCurrentWindowProperty(std::int32_t field, PropertyCode code, PropertyValue value);
+KWOMD_RUNTIME_API void SetCurrentWindowProperty(std::int32_t field, PropertyCode code, PropertyValue value);
 // Redisplays the current window's controls from their variables.
-void DisplayCurrentWindow();
+KWOMD_RUNTIME_API void DisplayCurrentWindow();
 
 // Where windows get their views. Without a factory, or when it returns nullptr, a window
 // has no view and its message boxes take their safe answer.
 using ViewFactory = std::function<std::unique_ptr<WindowObserver>(const Window&)>;
-void SetViewFactory(ViewFactory factory);
+KWOMD_RUNTIME_API void SetViewFactory(ViewFactory factory);
 
 }  // namespace kw

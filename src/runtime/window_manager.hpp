@@ -13,10 +13,11 @@
 
 #include "runtime/framework_classes.hpp"
 #include "runtime/window.hpp"
+#include "runtime/export.hpp"
 
 namespace kw {
 
-class WindowManager {
+class KWOMD_RUNTIME_API WindowManager {
  public:
   WindowManager() = default;
   virtual ~WindowManager() = default;

@@ -13,6 +13,7 @@
 #include "runtime/message_box.hpp"
 #include "runtime/property.hpp"
 #include "runtime/threads.hpp"
+#include "runtime/export.hpp"
 
 namespace kw {
 
@@ -36,7 +37,7 @@ struct WindowState {
   std::vector<Control> controls;
 };
 
-class WindowObserver {
+class KWOMD_RUNTIME_API WindowObserver {
  public:
   virtual ~WindowObserver() = default;
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include "usercontext/export.hpp"
 
 namespace kw::usercontext {
 
@@ -25,16 +26,16 @@ struct GlobalName {
 };
 
 // Every global by name: the texts, then the rights bytes, then the bring-back flag.
-std::span<const GlobalName> GlobalNames();
-const GlobalName* FindGlobal(std::string_view name);
+KWOMD_USERCONTEXT_API std::span<const GlobalName> GlobalNames();
+KWOMD_USERCONTEXT_API const GlobalName* FindGlobal(std::string_view name);
 
 // Writes a text global (Latin-1; cut to its width) or a number global (bytes keep the
 // low 8 bits). False when `name` names no global of that kind.
-bool SetGlobalText(std::string_view name, std::string_view latin1);
-bool SetGlobalNumber(std::string_view name, std::int64_t value);
+KWOMD_USERCONTEXT_API bool SetGlobalText(std::string_view name, std::string_view latin1);
+KWOMD_USERCONTEXT_API bool SetGlobalNumber(std::string_view name, std::int64_t value);
 
 // A text global's value with trailing blanks cut, or a number global's value.
-std::optional<std::string> GlobalText(std::string_view name);
-std::optional<std::int64_t> GlobalNumber(std::string_view name);
+KWOMD_USERCONTEXT_API std::optional<std::string> GlobalText(std::string_view name);
+KWOMD_USERCONTEXT_API std::optional<std::int64_t> GlobalNumber(std::string_view name);
 
 }  // namespace kw::usercontext

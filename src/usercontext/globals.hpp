@@ -12,11 +12,12 @@
 
 #include "runtime/fixed_text.hpp"
 #include "usercontext/shared_text.hpp"
+#include "usercontext/export.hpp"
 
 namespace kw::usercontext {
 
 // A shared record of the data module, of which the menu reads one 32-bit number.
-class SharedRecord {
+class KWOMD_USERCONTEXT_API SharedRecord {
  public:
   static constexpr std::size_t kSize = 1024;
   std::int32_t ReadInt32(std::size_t offset) const;
@@ -33,26 +34,26 @@ using SharedByte = std::atomic<std::uint8_t>;
 }  // namespace kw::usercontext
 
 namespace QOR {
-extern kw::usercontext::SharedText<kw::CText<21>> USUARIO;
-extern kw::usercontext::SharedText<kw::CText<21>> PASSWORD;
-extern kw::usercontext::SharedText<kw::Text<1>> PASO;
-extern kw::usercontext::SharedText<kw::Text<4>> GRUPO;
-extern kw::usercontext::SharedText<kw::CText<11>> COMPANIA;
-extern kw::usercontext::SharedText<kw::Text<12>> APLICACION;
-extern kw::usercontext::SharedText<kw::Text<25>> PROCESO;
-extern kw::usercontext::SharedText<kw::Text<60>> CNFOPCION;
-extern kw::usercontext::SharedText<kw::CText<11>> OCULTAARBOL;
-extern kw::usercontext::SharedByte A_ADI;
-extern kw::usercontext::SharedByte A_MOD;
-extern kw::usercontext::SharedByte A_BOR;
-extern kw::usercontext::SharedByte A_VERONLY;
+extern KWOMD_USERCONTEXT_API kw::usercontext::SharedText<kw::CText<21>> USUARIO;
+extern KWOMD_USERCONTEXT_API kw::usercontext::SharedText<kw::CText<21>> PASSWORD;
+extern KWOMD_USERCONTEXT_API kw::usercontext::SharedText<kw::Text<1>> PASO;
+extern KWOMD_USERCONTEXT_API kw::usercontext::SharedText<kw::Text<4>> GRUPO;
+extern KWOMD_USERCONTEXT_API kw::usercontext::SharedText<kw::CText<11>> COMPANIA;
+extern KWOMD_USERCONTEXT_API kw::usercontext::SharedText<kw::Text<12>> APLICACION;
+extern KWOMD_USERCONTEXT_API kw::usercontext::SharedText<kw::Text<25>> PROCESO;
+extern KWOMD_USERCONTEXT_API kw::usercontext::SharedText<kw::Text<60>> CNFOPCION;
+extern KWOMD_USERCONTEXT_API kw::usercontext::SharedText<kw::CText<11>> OCULTAARBOL;
+extern KWOMD_USERCONTEXT_API kw::usercontext::SharedByte A_ADI;
+extern KWOMD_USERCONTEXT_API kw::usercontext::SharedByte A_MOD;
+extern KWOMD_USERCONTEXT_API kw::usercontext::SharedByte A_BOR;
+extern KWOMD_USERCONTEXT_API kw::usercontext::SharedByte A_VERONLY;
 }  // namespace QOR
 
 namespace GLO {
-extern kw::usercontext::SharedText<kw::CText<21>> BODEGA;
-extern kw::usercontext::SharedText<kw::Text<1>> BOTON;
-extern kw::usercontext::SharedText<kw::CText<10040>> FILTRADO;
-extern kw::usercontext::SharedRecord QVARIA;
+extern KWOMD_USERCONTEXT_API kw::usercontext::SharedText<kw::CText<21>> BODEGA;
+extern KWOMD_USERCONTEXT_API kw::usercontext::SharedText<kw::Text<1>> BOTON;
+extern KWOMD_USERCONTEXT_API kw::usercontext::SharedText<kw::CText<10040>> FILTRADO;
+extern KWOMD_USERCONTEXT_API kw::usercontext::SharedRecord QVARIA;
 // The byte offset in GLO:QVARIA of the flag that lets event 1024 bring the menu back.
 constexpr std::size_t kBringBackOffset = 317;
 }  // namespace GLO

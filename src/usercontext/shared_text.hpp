@@ -7,14 +7,15 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include "usercontext/export.hpp"
 
 namespace kw::usercontext {
 
 // Told of every write to a shared global: its name ("QOR:PROCESO") and its new value
 // (Latin-1, trailing blanks cut). Set by tools that trace; called on the writing thread.
 using GlobalWriteHook = std::function<void(std::string_view name, std::string_view value)>;
-void SetGlobalWriteHook(GlobalWriteHook hook);
-void ReportGlobalWrite(std::string_view name, std::string_view value);
+KWOMD_USERCONTEXT_API void SetGlobalWriteHook(GlobalWriteHook hook);
+KWOMD_USERCONTEXT_API void ReportGlobalWrite(std::string_view name, std::string_view value);
 
 template <class FixedText>
 class SharedText {

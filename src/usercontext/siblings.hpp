@@ -16,6 +16,7 @@
 #include "runtime/framework_classes.hpp"
 #include "runtime/threads.hpp"
 #include "usercontext/shared_records.hpp"
+#include "usercontext/export.hpp"
 
 namespace kw::usercontext {
 
@@ -25,10 +26,10 @@ enum class Sibling : std::uint8_t {
   QEPC0, QEPCC, ZUBC4, VHLQ, VHCSG, KWOC2, JYVC8, YOG,
 };
 constexpr std::size_t kSiblingCount = 17;
-std::string_view SiblingName(Sibling sibling);
-const std::array<Sibling, kSiblingCount>& SiblingOrder();
+KWOMD_USERCONTEXT_API std::string_view SiblingName(Sibling sibling);
+KWOMD_USERCONTEXT_API const std::array<Sibling, kSiblingCount>& SiblingOrder();
 
-class Siblings {
+class KWOMD_USERCONTEXT_API Siblings {
  public:
   virtual ~Siblings() = default;
 
@@ -78,9 +79,9 @@ class Siblings {
 // fails closed: nothing is initialised, no right is granted (the menu does not open,
 // rights apply and every control is hidden), other texts are empty and no start
 // succeeds; the first call says so on standard error, once per process.
-Siblings& Outside();
+KWOMD_USERCONTEXT_API Siblings& Outside();
 // Installs `siblings` (nullptr: none). The caller keeps ownership and keeps the object
 // alive while any menu runs.
-void InstallSiblings(Siblings* siblings);
+KWOMD_USERCONTEXT_API void InstallSiblings(Siblings* siblings);
 
 }  // namespace kw::usercontext
