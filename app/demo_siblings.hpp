@@ -37,8 +37,10 @@ class Desk {
   virtual void Tell(const std::string& caption, const std::string& text) = 0;
 };
 
-// Told to thread 1 when a started procedure has ended (its thread number).
-constexpr std::int32_t kProcedureEnded = 1001;
+// The demo's own notifications to the host's thread, numbered clear of the menu's
+// (NotifyCode).
+constexpr std::int32_t kMenuEnded = 1000;       // the menu procedure has returned
+constexpr std::int32_t kProcedureEnded = 1001;  // a started procedure has ended; parameter: its thread
 
 // Puts the profile's globals into the shared globals of the data module.
 void ApplyGlobals(const Profile& profile);

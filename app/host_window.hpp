@@ -16,9 +16,6 @@ class QPushButton;
 
 namespace kw::demo {
 
-// The host's own notification: the menu procedure has returned.
-constexpr std::int32_t kMenuEnded = 1000;
-
 class HostWindow final : public QMainWindow {
   Q_OBJECT
 
