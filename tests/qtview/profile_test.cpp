@@ -5,7 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <vector>
 #include <sstream>
 
 #include "demo_siblings.hpp"
@@ -279,4 +282,48 @@ TEST(DemoSiblings, StartedProcedureBringsTheMenuBack) {
   ASSERT_TRUE(kw::threads::WaitEnded(w, std::chrono::seconds(5)));
   EXPECT_EQ(GLO::BODEGA.Clipped(), "02");
   EXPECT_TRUE(siblings.RunningProcedures().empty());
+}
+
+// With no home and no XDG folder the help index goes to a folder of the process's own,
+// never to a shared name under the temporary folder that another user could have made
+// first (here a link to someone else's folder).
+TEST(DemoSiblings, HelpIndexWithNoHomeGoesToAPrivateFolder) {
+  const TempDir dir;
+  const auto tmp = std::filesystem::path(dir) / "tmp";
+  const auto theirs = std::filesystem::path(dir) / "theirs";
+  std::filesystem::create_directories(tmp);
+  std::filesystem::create_directories(theirs);
+  std::filesystem::create_directory_symlink(theirs, tmp / "kwomd");
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"HOME", "XDG_CACHE_HOME", "TMPDIR"}) {
+    const char* v = std::getenv(name);
+    saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+  }
+  ::unsetenv("HOME");
+  ::unsetenv("XDG_CACHE_HOME");
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+
+  std::string error;
+  auto profile = ParseProfile(kGood, "p.json", error);
+  ASSERT_TRUE(profile) << error;
+  FakeDesk desk;
+  DemoSiblings siblings(*profile, std::filesystem::path(dir) / "p.json", desk);
+  kw::usercontext::NodeQueue nodes;
+  siblings.GENAYUDA("Kwomd:TreeApp", "Ayuda", nodes);
+  const auto written = siblings.LastHelpIndex();
+
+  for (const auto& s : saved) {
+    if (s.value) ::setenv(s.name, s.value->c_str(), 1);
+    else ::unsetenv(s.name);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(theirs));
+  ASSERT_FALSE(written.empty()) << (desk.told.empty() ? "" : desk.told.back());
+  EXPECT_EQ(written.parent_path().parent_path(), tmp);
+  EXPECT_TRUE(written.parent_path().filename().string().starts_with("kwomd-"));
+  EXPECT_EQ(std::filesystem::status(written.parent_path()).permissions(), std::filesystem::perms::owner_all);
+  EXPECT_TRUE(std::filesystem::is_regular_file(written));
 }
