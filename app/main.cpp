@@ -27,6 +27,7 @@
 #include "host_window.hpp"
 #include "kwomd/kwomd.h"
 #include "profile.hpp"
+#include "recent_file.hpp"
 #include "qtview/fonts.hpp"
 #include "qtview/view_hub.hpp"
 #include "qtview/window_view.hpp"
@@ -214,6 +215,19 @@ int main(int argc, char** argv) {
   hub.Install();
   kw::demo::GuiDesk desk(screenshot);
   kw::demo::ApplyGlobals(*profile);
+  // The quick search lists first what this user started last (not for a screenshot).
+  if (!screenshot) {
+    const auto user = profile->texts.find("QOR:USUARIO");
+    const auto recentFile = kw::demo::RecentFileFor(userData.savedProfile.parent_path(),
+                                                    user == profile->texts.end() ? "" : user->second);
+    std::string warning;
+    auto recent = kw::demo::LoadRecent(recentFile, warning);
+    if (!warning.empty()) std::fprintf(stderr, "inventarios: %s\n", warning.c_str());
+    hub.SetRecent(std::move(recent), [recentFile](const std::vector<std::string>& list) {
+      std::string error;
+      if (!kw::demo::SaveRecent(recentFile, list, error)) std::fprintf(stderr, "inventarios: %s\n", error.c_str());
+    });
+  }
   kw::demo::DemoSiblings siblings(*profile, userData.savedProfile, desk);
   kw::usercontext::InstallSiblings(&siblings);
 

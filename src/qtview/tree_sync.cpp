@@ -83,6 +83,23 @@ void TreeSync::OpenAncestors(int flat) {
   }
 }
 
+void TreeSync::StartRow(int flat) {
+  const QModelIndex at = model_->IndexOfFlat(flat);
+  if (!at.isValid()) return;
+  // Each closed branch above opens as the user's own opening (UserBranch tells the window).
+  std::vector<int> chain;
+  for (int p = model_->ParentOf(flat); p >= 0; p = model_->ParentOf(p)) chain.push_back(p);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const QModelIndex branch = model_->IndexOfFlat(*it);
+    if (!tree_->isExpanded(branch)) tree_->expand(branch);
+  }
+  selected_ = flat + 1;
+  post_(user::SelectRow{field_, flat + 1});
+  tree_->setCurrentIndex(at);  // shown as chosen; not the user's own move, so posted once
+  tree_->scrollTo(at);
+  post_(user::Accept{field_});
+}
+
 void TreeSync::ApplySelection(std::int32_t row) {
   selected_ = row;
   const int flat = row - 1;

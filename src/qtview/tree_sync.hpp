@@ -31,6 +31,9 @@ class TreeSync final : public QObject {
 
   void ApplyRows(std::vector<ListRow> rows);
   void ApplySelection(std::int32_t row);
+  // Does what a user would do by hand to start flat row `flat` (from 0): opens the closed
+  // branches above it, selects it and accepts it.
+  void StartRow(int flat);
   std::int32_t Selected() const { return selected_; }
 
  private:

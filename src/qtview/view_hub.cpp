@@ -4,6 +4,11 @@
 #include "qtview/window_view.hpp"
 
 namespace kw::qtview {
+namespace {
+
+constexpr std::size_t kRecentKept = 20;
+
+}  // namespace
 
 ViewHub::ViewHub(QObject* parent) : QObject(parent), link_(std::make_shared<HubLink>()), inbox_(this) {
   link_->hub = this;
@@ -33,9 +38,22 @@ void ViewHub::Open(std::uint64_t id, WindowLook look, WindowState state) {
   auto* view = new WindowView(std::move(look), state);
   views_[id] = view;
   connect(view, &WindowView::Shown, this, [this, view] { emit ViewShown(view); });
+  view->SetRecent([this] { return recent_; },
+                  [this](const std::string& path) {
+                    std::erase(recent_, path);
+                    recent_.insert(recent_.begin(), path);
+                    if (recent_.size() > kRecentKept) recent_.resize(kRecentKept);
+                    if (saveRecent_) saveRecent_(recent_);
+                  });
   if (const auto kept = geometry_.find(view->Look().name); kept != geometry_.end()) view->restoreGeometry(kept->second);
   if (!state.hidden) view->show();
   emit ViewOpened(view);
+}
+
+void ViewHub::SetRecent(std::vector<std::string> recent, std::function<void(const std::vector<std::string>&)> save) {
+  recent_ = std::move(recent);
+  if (recent_.size() > kRecentKept) recent_.resize(kRecentKept);
+  saveRecent_ = std::move(save);
 }
 
 void ViewHub::Close(std::uint64_t id) {

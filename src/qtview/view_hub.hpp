@@ -10,8 +10,10 @@
 #include <QObject>
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/window.hpp"
 #include "runtime/window_observer.hpp"
@@ -33,6 +35,11 @@ class ViewHub final : public QObject {
   // Makes this hub the factory of every window's view (kw::SetViewFactory); the
   // destructor takes it back.
   void Install();
+
+  // The nodes the user started from a menu (paths, newest first, at most 20), which the
+  // quick search lists first; `save` is told of every change (for the user's file).
+  void SetRecent(std::vector<std::string> recent, std::function<void(const std::vector<std::string>&)> save);
+  const std::vector<std::string>& Recent() const { return recent_; }
 
   // The views of the windows open now, the latest last.
   std::vector<WindowView*> Views() const;
@@ -57,6 +64,8 @@ class ViewHub final : public QObject {
   std::shared_ptr<HubLink> link_;
   std::map<std::uint64_t, WindowView*> views_;
   std::map<std::string, QByteArray> geometry_;  // by window name, for the next opening
+  std::vector<std::string> recent_;
+  std::function<void(const std::vector<std::string>&)> saveRecent_;
   bool installed_ = false;
   CallInbox inbox_;
 };

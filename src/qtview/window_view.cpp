@@ -23,6 +23,8 @@
 #include "qtview/icon_over_text_button.hpp"
 #include "qtview/message_box_dialog.hpp"
 #include "qtview/qstring_latin1.hpp"
+#include "qtview/quick_search.hpp"
+#include "qtview/quick_search_popup.hpp"
 #include "qtview/row_colour_delegate.hpp"
 #include "qtview/tree_list.hpp"
 #include "qtview/tree_rows_model.hpp"
@@ -143,6 +145,19 @@ void WindowView::Build(const WindowState& state) {
     PlaceControl(*control);
     control->widget->setVisible(!s.hidden);
     control->widget->setEnabled(!s.disabled);
+  }
+
+  // Ctrl+K opens the quick search of the window's tree list.
+  for (auto& [field, control] : controls_) {
+    if (!control.tree) continue;
+    quickField_ = field;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] { OpenQuickSearch(); });
+    connect(control.tree, &TreeList::StartRequested, this, [this, &control] {
+      if (applying_ == 0) StartedFromTree(control, control.model->FlatOf(control.tree->currentIndex()));
+    });
+    break;
   }
 
   // Alt with a function key reaches the window wherever the focus is.
@@ -411,6 +426,38 @@ void WindowView::ApplyContents(std::int32_t field, const std::string& contents) 
 }
 
 std::int32_t WindowView::Ask(const MessageBoxRequest& request) { return MessageBoxDialog::Ask(request, this); }
+
+void WindowView::SetRecent(RecentList list, RecentStarted started) {
+  recentList_ = std::move(list);
+  recentStarted_ = std::move(started);
+}
+
+bool WindowView::OpenQuickSearch() {
+  Control* control = Find(quickField_);
+  if (!control || !control->tree || !control->tree->isVisible() || !control->tree->isEnabled()) return false;
+  if (!quick_) quick_ = std::make_unique<QuickSearch>();
+  quick_->SetRows(control->model->Rows());
+  if (!popup_) {
+    popup_ = new QuickSearchPopup(*quick_, [this] { return recentList_ ? recentList_() : std::vector<std::string>{}; },
+                                  this);
+    connect(popup_, &QuickSearchPopup::Picked, this, [this](int row) {
+      Control* c = Find(quickField_);
+      if (!c || !c->sync) return;
+      StartedFromTree(*c, row);
+      c->sync->StartRow(row);
+    });
+  }
+  popup_->Open(control->tree);
+  return true;
+}
+
+void WindowView::StartedFromTree(Control& control, int flat) {
+  // A leaf started is a procedure started: the quick search lists it among the recent.
+  if (flat < 0 || control.model->HasChildren(flat) || !recentStarted_) return;
+  QuickSearch paths;
+  paths.SetRows(control.model->Rows());
+  recentStarted_(paths.Path(flat));
+}
 
 void WindowView::BringToFront() {
   if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,8 @@ namespace kw::qtview {
 class TreeList;
 class TreeRowsModel;
 class TreeSync;
+class QuickSearch;
+class QuickSearchPopup;
 
 class WindowView final : public QWidget {
   Q_OBJECT
@@ -54,6 +58,15 @@ class WindowView final : public QWidget {
   void CloseFromModel();
   // Shows the window, restored if the user minimised it, in front and active.
   void BringToFront();
+
+  // Where the quick search finds the nodes started last (paths, newest first) and tells
+  // of a node the user starts from the tree.
+  using RecentList = std::function<std::vector<std::string>()>;
+  using RecentStarted = std::function<void(const std::string& path)>;
+  void SetRecent(RecentList list, RecentStarted started);
+  // Opens the quick search (Ctrl+K) of the window's tree list; false without one.
+  bool OpenQuickSearch();
+  QuickSearchPopup* QuickSearchBox() const { return popup_; }
 
  signals:
   // The window became visible (not for a restore by the window system).
@@ -93,6 +106,12 @@ class WindowView final : public QWidget {
   int applying_ = 0;  // > 0 while the module's changes are shown
   QSize design_;      // the size the resource gives, in pixels
   QWidget* searchedFrom_ = nullptr;  // the entry or list the user searched from last
+  void StartedFromTree(Control& control, int flat);
+  std::unique_ptr<QuickSearch> quick_;
+  QuickSearchPopup* popup_ = nullptr;
+  std::int32_t quickField_ = 0;  // the tree list the quick search serves
+  RecentList recentList_;
+  RecentStarted recentStarted_;
   bool closedByModel_ = false;
 };
 

@@ -5,7 +5,7 @@ Run by desktop_test.sh inside an X session with a window manager and the accessi
 bus, with the demo already started. Input goes through xdotool as real X events; what
 the windows show is read back through AT-SPI, as a screen reader reads it.
 
-    desktop_checks.py CHECK     (walk, focus, dropdown, host, keyboard, scale)
+    desktop_checks.py CHECK     (walk, focus, dropdown, host, keyboard, quick, scale)
 
 Prints one line per failed expectation and exits 1 when there is one.
 """
@@ -321,6 +321,24 @@ def check_keyboard():
     expect(visible_window("^KWOC1:BRWCTZV$") is not None, "Enter on the hit did not start its procedure")
 
 
+def check_quick():
+    """Ctrl+K, a few letters without accents, Enter: the procedure's window appears."""
+    menu = menu_window()
+    if not expect(menu is not None, "the menu window is not in the accessible tree"):
+        return
+    xdotool("windowactivate", "--sync", xdotool("search", "--onlyvisible", "--name", "^Inventarios$"))
+    xdotool("key", "ctrl+k")
+    entry = wait_for(lambda: find(application(), role="text", name="Búsqueda rápida"), 5)
+    if not expect(entry is not None, "Ctrl+K showed no entry named 'Búsqueda rápida'"):
+        return
+    expect(wait_for(lambda: has(entry, pyatspi.STATE_FOCUSED), 5) is not None, "the quick-search entry has no focus")
+    expect(find(application(), name="Resultados") is not None, "no list named 'Resultados'")
+    xdotool("type", "--delay", "40", "catalogo bod")
+    time.sleep(0.3)
+    xdotool("key", "Return")
+    expect(visible_window("^KWOC3:WINRPTBDG$") is not None, "Enter on the first result did not start its procedure")
+
+
 def check_scale():
     """At a scale factor of 2 the whole window stays on the screen."""
     menu = menu_window()
@@ -342,6 +360,7 @@ CHECKS = {
     "dropdown": check_dropdown,
     "host": check_host,
     "keyboard": check_keyboard,
+    "quick": check_quick,
     "scale": check_scale,
 }
 

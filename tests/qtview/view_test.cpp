@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -20,6 +21,7 @@
 #include <mutex>
 
 #include "qtview/fonts.hpp"
+#include "qtview/quick_search_popup.hpp"
 #include "qtview/tree_list.hpp"
 #include "qtview/tree_rows_model.hpp"
 #include "qtview/tree_sync.hpp"
@@ -629,6 +631,48 @@ class ViewTest : public QObject {
     QVERIFY(window_->Settle());
     QVERIFY(Has(window_->Taken(), EventCode::CloseWindow, 0));
     QVERIFY(hub_->Latest() == view_);  // still there until the owner closes it
+  }
+
+  // Ctrl+K, a few letters, Enter: the view opens the branches above the node, selects
+  // it and accepts it, as a user would by hand; the node is then first among the recent.
+  void quickSearchStartsANodeAsByHand() {
+    hub_->SetRecent({}, nullptr);  // the other tests started nodes too
+    view_->activateWindow();
+    view_->findChild<QWidget*>(QStringLiteral("?Find"))->setFocus();
+    QTest::keyClick(view_, Qt::Key_K, Qt::ControlModifier);
+    auto* popup = view_->QuickSearchBox();
+    QVERIFY(popup);
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(popup->Entry()->accessibleName(), QStringLiteral("Búsqueda rápida"));
+    QCOMPARE(popup->Results()->accessibleName(), QStringLiteral("Resultados"));
+    QTest::keyClicks(popup->Entry(), QStringLiteral("A I"));
+    QCOMPARE(popup->Results()->count(), 1);
+    QCOMPARE(popup->Results()->item(0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("Uno.a › Uno.a.i"));
+    QTest::keyClick(popup->Entry(), Qt::Key_Return);
+    QVERIFY(!popup->isVisible());
+    QVERIFY(window_->Settle());
+    std::vector<std::pair<EventCode, std::int32_t>> got;
+    for (const auto& t : window_->Taken()) got.emplace_back(t.event.code, RowOf(t.action));
+    const std::vector<std::pair<EventCode, std::int32_t>> want{
+        {EventCode::Expanded, 1}, {EventCode::Expanded, 2}, {EventCode::NewSelection, 3}, {EventCode::Accepted, -1}};
+    QString said;
+    for (const auto& [code, row] : got) said += QStringLiteral("%1:%2 ").arg(static_cast<int>(code)).arg(row);
+    QVERIFY2(got == want, qPrintable(said));
+    std::int32_t choice = 0;
+    QVERIFY(window_->Run([&](WindowThread::Data& d) { choice = d.window->Choice(kTree); }));
+    QCOMPARE(choice, 3);
+    QCOMPARE(hub_->Recent(), (std::vector<std::string>{"Uno\x1FUno.a\x1FUno.a.i"}));
+
+    // Empty, it lists the recent nodes; Escape closes it and nothing is posted.
+    window_->ClearTaken();
+    QTest::keyClick(view_, Qt::Key_K, Qt::ControlModifier);
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(popup->Results()->count(), 1);
+    QTest::keyClick(popup->Entry(), Qt::Key_Escape);
+    QVERIFY(!popup->isVisible());
+    QVERIFY(window_->Settle());
+    QVERIFY(window_->Taken().empty());
+    hub_->SetRecent({}, nullptr);
   }
 
   // Shown again by its owner, a window the user minimised comes back restored.

@@ -1,0 +1,31 @@
+// The nodes a user started from the menu, newest first, kept for the quick search in a
+// file of that user's own in the configuration folder. In memory each node is its path
+// of Latin-1 texts joined by "\x1F"; in the file, a JSON object, UTF-8:
+//   {"recent": [["Sistema de Inventarios", "Procesamiento", "Cotizaciones"], ...]}
+// Saved whole through the project's safe save (mode 0600). A missing file is an empty
+// list; a corrupt one is an empty list with one line saying so, never a failure.
+// No Qt here. Pure functions and file access: any thread.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kw::demo {
+
+constexpr std::size_t kRecentMax = 20;
+constexpr std::size_t kRecentFileMax = 256 * 1024;  // bytes read at most
+
+// "recent-USER.json" in `folder`; characters of the user (Latin-1) other than letters,
+// digits, "-" and "_" are written as "%XX".
+std::filesystem::path RecentFileFor(const std::filesystem::path& folder, std::string_view user);
+
+// The list in the file (at most kRecentMax); `warning` gets one line when the file is
+// there but cannot be read as a recent list, and stays empty otherwise.
+std::vector<std::string> LoadRecent(const std::filesystem::path& path, std::string& warning);
+
+// Saves the list whole; false and `error` (one line) when it could not.
+bool SaveRecent(const std::filesystem::path& path, const std::vector<std::string>& recent, std::string& error);
+
+}  // namespace kw::demo
