@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "tree/catalogue.hpp"
@@ -39,36 +40,93 @@ void SetFromEntry(NodeRecord& node, const CatalogueEntry& entry, std::string_vie
   node.PROCESO = proceso;
 }
 
-// Drops every text seen before, keeping the order of the first of each. The table holds
-// the kept texts' positions (plus one; 0 is a free slot) by hash, with open addressing:
-// no allocation per text, and a text is compared only with those of the same hash.
-void DropRepeats(std::vector<std::string_view>& texts) {
-  std::size_t size = 16;
-  while (size < texts.size() * 2) size *= 2;
-  std::vector<std::uint32_t> table(size, 0);
-  std::vector<std::uint32_t> tags;  // the upper half of each kept text's hash
-  tags.reserve(texts.size());
-  const std::hash<std::string_view> hash;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    const std::string_view text = texts[i];
-    const std::uint64_t h = hash(text);
-    const auto tag = static_cast<std::uint32_t>(h >> 32);
-    std::size_t slot = static_cast<std::size_t>(h) & (size - 1);
-    bool seen = false;
-    for (; table[slot] != 0; slot = (slot + 1) & (size - 1)) {
-      const std::uint32_t k = table[slot] - 1;
-      if (tags[k] == tag && texts[k] == text) {
-        seen = true;
-        break;
-      }
-    }
-    if (seen) continue;
-    table[slot] = static_cast<std::uint32_t>(kept + 1);
-    tags.push_back(tag);
-    texts[kept++] = text;
+// The distinct texts of a large tree, gathered while its nodes are finished: each new
+// text is copied into one buffer; a repeat is known by a table of the kept texts by hash
+// (open addressing, their positions plus one, 0 a free slot), where a text is compared
+// only with kept ones of the same hash, in the buffer. No allocation per text.
+class DistinctTexts {
+ public:
+  explicit DistinctTexts(std::size_t most) {
+    std::size_t size = 16;
+    while (size < most * 2) size *= 2;
+    table_.assign(size, 0);
+    mask_ = size - 1;
   }
-  texts.resize(kept);
+
+  void Note(std::string_view text) {
+    const std::uint64_t h = std::hash<std::string_view>{}(text);
+    const auto tag = static_cast<std::uint32_t>(h >> 32);
+    std::size_t slot = static_cast<std::size_t>(h) & mask_;
+    for (; table_[slot] != 0; slot = (slot + 1) & mask_) {
+      const Kept& k = kept_[table_[slot] - 1];
+      if (k.tag == tag && std::string_view(buffer_).substr(k.at, k.size) == text) return;
+    }
+    table_[slot] = static_cast<std::uint32_t>(kept_.size() + 1);
+    kept_.push_back({buffer_.size(), static_cast<std::uint32_t>(text.size()), tag});
+    buffer_.append(text);
+  }
+
+  // Each text once, in the order first seen; views of the buffer, valid while this lives.
+  std::vector<std::string_view> Views() const {
+    std::vector<std::string_view> views;
+    views.reserve(kept_.size());
+    for (const Kept& k : kept_) views.push_back(std::string_view(buffer_).substr(k.at, k.size));
+    return views;
+  }
+
+ private:
+  struct Kept {
+    std::size_t at = 0;
+    std::uint32_t size = 0;
+    std::uint32_t tag = 0;  // the upper half of the text's hash
+  };
+  std::vector<std::uint32_t> table_;
+  std::size_t mask_ = 0;
+  std::vector<Kept> kept_;
+  std::string buffer_;
+};
+
+// Sorts distinct texts in byte order (as views compare) by eight bytes at a time: the
+// texts are ordered by their next eight bytes as a number, then each run that agrees on
+// them by the eight after. Texts hold no zero byte, so a text that ends sorts first.
+struct KeyedText {
+  std::uint64_t key = 0;
+  std::string_view text;
+};
+
+std::uint64_t KeyAt(std::string_view text, std::size_t depth) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    const std::size_t at = depth + i;
+    key = (key << 8) | (at < text.size() ? static_cast<unsigned char>(text[at]) : 0u);
+  }
+  return key;
+}
+
+void SortByKeys(KeyedText* first, KeyedText* last, std::size_t depth) {
+  std::sort(first, last, [](const KeyedText& a, const KeyedText& b) { return a.key < b.key; });
+  for (KeyedText* run = first; run != last;) {
+    KeyedText* end = run + 1;
+    bool longer = run->text.size() > depth + 8;
+    while (end != last && end->key == run->key) {
+      longer = longer || end->text.size() > depth + 8;
+      ++end;
+    }
+    // A run of texts that all end here holds one text alone (they are distinct).
+    if (end - run > 1 && longer) {
+      for (KeyedText* t = run; t != end; ++t) t->key = KeyAt(t->text, depth + 8);
+      SortByKeys(run, end, depth + 8);
+    }
+    run = end;
+  }
+}
+
+void SortDistinct(std::vector<std::string_view>& texts) {
+  std::vector<KeyedText> keyed;
+  keyed.reserve(texts.size());
+  for (const auto text : texts) keyed.push_back({KeyAt(text, 0), text});
+  SortByKeys(keyed.data(), keyed.data() + keyed.size(), 0);
+  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = keyed[i].text;
 }
 
 }  // namespace
@@ -149,16 +207,18 @@ void FinishNodes(ProcedureData& data) {
   // Each node is finished in place and its text, as the text list will hold it, noted.
   // Sorting the noted texts once and dropping repeats gives the list that inserting each
   // new text at its place would give, without moving the list at every insertion.
-  // A large tree copies each text together with the others while its node is at hand,
-  // and drops the repeats there before sorting, so that neither the repeats nor the sort
-  // reach across the wide node records again; the catalogue's hundred nodes are cheaper
-  // to sort as they are.
+  // A large tree keeps each distinct text apart as its node is finished, so that neither
+  // the repeats nor the sort reach across the wide node records again; the catalogue's
+  // hundred nodes are cheaper to sort as they are.
   constexpr std::size_t kManyTexts = 256;
   const bool many = static_cast<std::size_t>(n) > kManyTexts;
   std::vector<std::string_view> texts;
-  texts.reserve(static_cast<std::size_t>(n));
-  std::string copy;
-  if (many) copy.reserve(static_cast<std::size_t>(n) * 24);
+  std::optional<DistinctTexts> distinct;
+  if (many) {
+    distinct.emplace(static_cast<std::size_t>(n));
+  } else {
+    texts.reserve(static_cast<std::size_t>(n));
+  }
   for (std::int32_t i = 1; i <= n; ++i) {
     auto& node = qprc.MutableAt(i);
     char orden[12];
@@ -168,23 +228,21 @@ void FinishNodes(ProcedureData& data) {
     node.NORMALBG = kNodeNormalBg;
     node.SELECTEDFG = kNodeSelectedFg;
     node.SELECTEDBG = kNodeSelectedBg;
-    texts.push_back(AsListText(node.TEXTO.Clipped()));
-    if (many) {
-      const std::size_t at = copy.size();
-      copy.resize(at + texts.back().size());
-      std::copy(texts.back().begin(), texts.back().end(), copy.begin() + static_cast<std::ptrdiff_t>(at));
+    const auto text = AsListText(node.TEXTO.Clipped());
+    if (distinct) {
+      distinct->Note(text);
+    } else {
+      texts.push_back(text);
     }
   }
-  if (many) {
-    std::size_t at = 0;
-    for (auto& text : texts) {
-      text = {copy.data() + at, text.size()};
-      at += text.size();
-    }
-    DropRepeats(texts);
+  if (distinct) {
+    texts = distinct->Views();
+    SortDistinct(texts);
   }
-  std::sort(texts.begin(), texts.end());
-  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  if (!distinct) {
+    std::sort(texts.begin(), texts.end());
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  }
   qlist.Reserve(static_cast<std::int32_t>(texts.size()));
   for (const auto text : texts) {
     qlist.Buffer() = TextRecord{};

@@ -110,5 +110,32 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TextLists,
                                            ListCase{"LargeManyRepeats", 700, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Texts that are each other's beginnings, ending on and around every eighth character
+// (the large road orders them eight bytes at a time), with bytes above 127 after them.
+TEST(TextListOrder, BeginningsOfEachOtherOnTheLargeRoad) {
+  std::vector<std::string> distinct;
+  const std::string stem = "Existencias por Bodega y Articulo";  // 33 characters
+  for (std::size_t length = 1; length <= stem.size(); ++length) {
+    distinct.push_back(stem.substr(0, length));
+    distinct.push_back(stem.substr(0, length) + "\xD1");  // Ñ
+    distinct.push_back(stem.substr(0, length) + "!");
+  }
+  std::vector<std::string> nodes;
+  for (int k = 0; k < 3; ++k) nodes.insert(nodes.end(), distinct.begin(), distinct.end());
+  std::mt19937 rng(11);
+  std::shuffle(nodes.begin(), nodes.end(), rng);
+  ASSERT_GT(nodes.size(), 256u);
+
+  ProcedureData data;
+  for (const auto& text : nodes) {
+    data.QPRC.Buffer().TEXTO = text;
+    data.QPRC.Add();
+  }
+  FinishNodes(data);
+  std::vector<std::string> list;
+  for (std::int32_t i = 1; i <= data.QLIST.Records(); ++i) list.push_back(data.QLIST.At(i).TEXTO.Str());
+  EXPECT_EQ(list, ExpectedList(nodes));
+}
+
 }  // namespace
 }  // namespace kw::tree
