@@ -180,7 +180,7 @@ std::optional<std::map<std::string, std::string>> GuiDesk::EditControlRights(
         table->resizeColumnToContents(0);
         layout->addWidget(table);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
-        buttons->button(QDialogButtonBox::Save)->setText(QStringLiteral("Guardar"));
+        buttons->button(QDialogButtonBox::Save)->setText(QStringLiteral("&Guardar"));
         buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
         layout->addWidget(buttons);
         connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

@@ -1,14 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the project needs, when they are missing.
-# Usage: scripts/install-deps.sh test|run|bench
+# Installs the Debian 12 packages one job needs, when they are missing; as a user other
+# than root it installs nothing and prints the one command to run.
+# Usage: scripts/install-deps.sh run|test|bench|deb
+#   run    building and running the demo (./run.sh)
+#   test   the whole test tool chain (./test.sh): the run set, the test libraries, the
+#          X server for the demo's tests, clang for the fuzzers, the Debian tools for the
+#          package test
+#   bench  the benchmarks (./bench.sh): the run set and Google Benchmark
+#   deb    building and checking the Debian packages (scripts/build-deb.sh)
 set -euo pipefail
 purpose="${1:-test}"
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev
-          qt6-base-dev zlib1g-dev fonts-liberation fonts-liberation2 xvfb xdotool clang libclang-rt-14-dev
-          openbox x11-utils dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi)
+# Building the libraries and the demo.
+run=(cmake ninja-build g++ pkg-config nlohmann-json3-dev qt6-base-dev fonts-liberation fonts-liberation2)
+# The command-line tools (kwomd-scenario, kwomd-explain).
+tools=(libcli11-dev)
+# The Debian packages: debhelper, lintian and what debian/control's Build-Depends names.
+deb=(dpkg-dev debhelper lintian "${tools[@]}")
+
 case "${purpose}" in
-  bench) packages+=(libbenchmark-dev) ;;
+  run) packages=("${run[@]}") ;;
+  test) packages=("${run[@]}" "${tools[@]}" "${deb[@]}" libgtest-dev libgmock-dev zlib1g-dev
+                  xvfb xdotool clang libclang-rt-14-dev
+                  openbox x11-utils dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi) ;;
+  bench) packages=("${run[@]}" libbenchmark-dev) ;;
+  deb) packages=("${run[@]}" "${deb[@]}") ;;
+  *) echo "usage: scripts/install-deps.sh run|test|bench|deb" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -18,8 +35,13 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 if [[ $(id -u) -ne 0 ]]; then
-  echo "Missing packages: ${missing[*]}" >&2
-  echo "Install them with:  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+  command="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+  echo "Missing Debian packages (${purpose}): ${missing[*]}" >&2
+  if command -v sudo >/dev/null; then
+    echo "Install them with:  sudo sh -c '${command}'" >&2
+  else
+    echo "Install them with:  su -c '${command}'" >&2
+  fi
   exit 1
 fi
 echo "Installing: ${missing[*]}"
