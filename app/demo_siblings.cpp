@@ -59,9 +59,7 @@ std::filesystem::path HelpDir() {
 }  // namespace
 
 void ApplyGlobals(const Profile& profile) {
-  for (const auto& [name, value] : profile.texts) usercontext::SetGlobalText(name, value);
-  for (const auto& [name, value] : profile.bytes) usercontext::SetGlobalNumber(name, value);
-  if (profile.qvaria317) usercontext::SetGlobalNumber(kQvariaKey, *profile.qvaria317);
+  for (const auto& [name, value] : profile.globals) usercontext::SetGlobal(name, value);
 }
 
 std::string HelpIndexHtml(std::string_view title, const usercontext::NodeQueue& nodes) {

@@ -32,12 +32,16 @@ void ReadGlobals(const InputJson& globals, Profile& out) {
     const std::string key = "globals." + name;
     const auto* g = usercontext::FindGlobal(name);
     if (g == nullptr) throw InputError{key, "unknown global"};
-    if (g->kind == usercontext::GlobalKind::Text) {
-      out.texts[name] = ExpectText(value, key, g->width);
-    } else if (g->kind == usercontext::GlobalKind::Byte) {
-      out.bytes[name] = static_cast<std::uint8_t>(ExpectInteger(value, key, 0, 255));
-    } else {
-      out.qvaria317 = static_cast<std::int32_t>(ExpectInteger(value, key, INT32_MIN, INT32_MAX));
+    switch (g->kind) {
+      case usercontext::GlobalKind::Text:
+        out.globals[name] = ExpectText(value, key, g->width);
+        break;
+      case usercontext::GlobalKind::Byte:
+        out.globals[name] = ExpectInteger(value, key, 0, 255);
+        break;
+      case usercontext::GlobalKind::Int32:
+        out.globals[name] = ExpectInteger(value, key, INT32_MIN, INT32_MAX);
+        break;
     }
   }
 }
@@ -120,9 +124,13 @@ std::optional<Profile> LoadProfile(const std::filesystem::path& path, std::strin
 std::string ProfileToJson(const Profile& p) {
   json root = json::object();
   json globals = json::object();
-  for (const auto& [name, value] : p.texts) globals[name] = TextJson(value);
-  for (const auto& [name, value] : p.bytes) globals[name] = value;
-  if (p.qvaria317) globals[std::string(kQvariaKey)] = *p.qvaria317;
+  for (const auto& [name, value] : p.globals) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      globals[name] = TextJson(*text);
+    } else {
+      globals[name] = std::get<std::int64_t>(value);
+    }
+  }
   root["globals"] = globals;
 
   json answers = json::object();

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "usercontext/global_names.hpp"
 #include "usercontext/recording_siblings.hpp"
 
 namespace kw::demo {
@@ -25,15 +26,11 @@ struct Warehouse {
 };
 
 struct Profile {
-  std::map<std::string, std::string> texts;         // text globals by name, Latin-1
-  std::map<std::string, std::uint8_t> bytes;        // rights bytes by name
-  std::optional<std::int32_t> qvaria317;            // GLO:QVARIA@317
+  std::map<std::string, usercontext::GlobalValue> globals;  // by the globals' names; texts Latin-1
   usercontext::StandInAnswers answers;              // how the stand-ins answer
   std::vector<Warehouse> warehouses;
   std::string externalProgram;                      // path as written, UTF-8; empty: ours
 };
-
-constexpr std::string_view kQvariaKey = "GLO:QVARIA@317";
 
 // Parses a profile. On failure returns nothing and sets `error` to one line naming the
 // file and the key (`perfil.json: "globals.QOR:PASO": is longer than 1 characters`); no

@@ -7,6 +7,7 @@
 #include "launch/command_line.hpp"
 #include "runtime/external_program.hpp"
 #include "runtime/fixed_text.hpp"
+#include "usercontext/globals.hpp"
 
 namespace {
 
@@ -60,11 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckLine({usuario, password, paso, grupo, compania, aplicacion, bodega});
 
   // The same texts as the user-context globals hold them, at their widths.
-  const kw::CText<21> u(usuario), p(password), b(bodega);
-  const kw::Text<1> s(paso);
-  const kw::Text<4> g(grupo);
-  const kw::CText<11> c(compania);
-  const kw::Text<12> a(aplicacion);
+  const decltype(QOR::USUARIO.Get()) u(usuario);
+  const decltype(QOR::PASSWORD.Get()) p(password);
+  const decltype(QOR::PASO.Get()) s(paso);
+  const decltype(QOR::GRUPO.Get()) g(grupo);
+  const decltype(QOR::COMPANIA.Get()) c(compania);
+  const decltype(QOR::APLICACION.Get()) a(aplicacion);
+  const decltype(GLO::BODEGA.Get()) b(bodega);
   CheckLine({u.View(), p.View(), s.View(), g.View(), c.View(), a.View(), b.View()});
   return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "explain_window.hpp"
 #include "user_context.hpp"
+#include "usercontext/global_names.hpp"
 
 namespace kw::demo {
 namespace {
@@ -23,7 +24,7 @@ class ExplainWindowTest : public ::testing::Test {
     ASSERT_TRUE(context.has_value()) << error;
     const explain::AppliedContext applied(*context);
     explanation_ = explain::Explain(context->request);
-    explain::ClearGlobals();
+    usercontext::ClearGlobals();
   }
 
   explain::Explanation explanation_;

@@ -104,7 +104,7 @@ TEST_F(MenuTest, EachControlAskedByItsOwnName) {
 TEST(ControlRights, WithoutTheRightsModeNoControlIsAsked) {
   for (const char* spr : {"", "0", "2", " 1", "x"}) {
     SCOPED_TRACE(spr);
-    ResetGlobals();
+    usercontext::ClearGlobals();
     MenuDriver driver;
     StandInAnswers answers;
     answers.spr = spr;

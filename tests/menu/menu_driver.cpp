@@ -7,7 +7,6 @@
 #include "menu/tree_app.hpp"
 #include "runtime/latin1.hpp"
 #include "runtime/window.hpp"
-#include "usercontext/globals.hpp"
 
 namespace kw::testing {
 
@@ -33,26 +32,6 @@ std::string TextArg(const usercontext::Call& call, std::size_t i) {
   if (i >= call.args.size()) return {};
   const auto* s = std::get_if<std::string>(&call.args[i]);
   return s ? std::string(Clip(*s)) : std::string{};
-}
-
-void ResetGlobals() {
-  QOR::USUARIO.Set("");
-  QOR::PASSWORD.Set("");
-  QOR::PASO.Set("");
-  QOR::GRUPO.Set("");
-  QOR::COMPANIA.Set("");
-  QOR::APLICACION.Set("");
-  QOR::PROCESO.Set("");
-  QOR::CNFOPCION.Set("");
-  QOR::OCULTAARBOL.Set("");
-  QOR::A_ADI = 0;
-  QOR::A_MOD = 0;
-  QOR::A_BOR = 0;
-  QOR::A_VERONLY = 0;
-  GLO::BODEGA.Set("");
-  GLO::BOTON.Set("");
-  GLO::FILTRADO.Set("");
-  GLO::QVARIA.WriteInt32(GLO::kBringBackOffset, 0);
 }
 
 MenuDriver::MenuDriver(usercontext::StandInAnswers answers) : siblings_(std::move(answers)) {

@@ -30,6 +30,7 @@
 #include "runtime/threads.hpp"
 #include "runtime/window_manager.hpp"
 #include "tree/procedure_data.hpp"
+#include "usercontext/global_names.hpp"
 #include "usercontext/recording_siblings.hpp"
 
 #include "answering_view.hpp"
@@ -41,9 +42,6 @@ namespace kw::testing {
 
 // UTF-8 source text to the Latin-1 the module holds.
 std::string L1(std::string_view utf8);
-
-// Every user-context global back to blank, zero or empty.
-void ResetGlobals();
 
 using driver::MessageRecord;
 using driver::NotifyRecord;
@@ -175,8 +173,8 @@ std::string TextArg(const usercontext::Call& call, std::size_t i);
 // A test with its own driver and the shared globals blank at its start.
 class MenuTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetGlobals(); }
-  void TearDown() override { ResetGlobals(); }
+  void SetUp() override { usercontext::ClearGlobals(); }
+  void TearDown() override { usercontext::ClearGlobals(); }
 
   MenuDriver menu;
 };

@@ -131,7 +131,7 @@ TEST(TreeBuilder, SwitchChoosesTheArticlesNodeAndTheExtraEntries) {
   };
   for (const auto& c : {Case{"0", "QEPC1:BRWART", false}, Case{"1", "QEPC1:BRWARTMUR", true}}) {
     SCOPED_TRACE(c.vsv);
-    ResetGlobals();
+    usercontext::ClearGlobals();
     MenuDriver driver;
     StandInAnswers answers;
     answers.vsv = c.vsv;

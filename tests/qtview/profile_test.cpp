@@ -13,6 +13,7 @@
 
 #include "demo_siblings.hpp"
 #include "profile.hpp"
+#include "usercontext/global_names.hpp"
 #include "usercontext/globals.hpp"
 
 using namespace kw::demo;
@@ -57,10 +58,11 @@ TEST(Profile, ReadsAGoodProfileWhole) {
   std::string error;
   const auto p = ParseProfile(kGood, "p.json", error);
   ASSERT_TRUE(p) << error;
-  EXPECT_EQ(p->texts.at("QOR:USUARIO"), "DEMO");
-  EXPECT_EQ(p->texts.at("GLO:BODEGA"), "");
-  EXPECT_EQ(p->bytes.at("QOR:A_ADI"), 255);
-  EXPECT_EQ(p->qvaria317, -7);
+  using kw::usercontext::GlobalValue;
+  EXPECT_EQ(p->globals.at("QOR:USUARIO"), GlobalValue{std::string("DEMO")});
+  EXPECT_EQ(p->globals.at("GLO:BODEGA"), GlobalValue{std::string()});
+  EXPECT_EQ(p->globals.at("QOR:A_ADI"), GlobalValue{std::int64_t{255}});
+  EXPECT_EQ(p->globals.at("GLO:QVARIA@317"), GlobalValue{std::int64_t{-7}});
   EXPECT_EQ(p->answers.verifyDefault, 0);
   EXPECT_EQ(p->answers.verifyByProcedure.at("KWOMD:TREEAPP"), 1);
   EXPECT_EQ(p->answers.scc.at("?Button1"), "1D");
@@ -72,9 +74,34 @@ TEST(Profile, ReadsAGoodProfileWhole) {
   // What is written back reads the same.
   const auto again = ParseProfile(ProfileToJson(*p), "p.json", error);
   ASSERT_TRUE(again) << error;
-  EXPECT_EQ(again->texts, p->texts);
+  EXPECT_EQ(again->globals, p->globals);
   EXPECT_EQ(again->answers.scc, p->answers.scc);
   EXPECT_EQ(again->warehouses[1].name, p->warehouses[1].name);
+}
+
+// A profile may give every global of the user context's table, each of its kind, and
+// applying the profile writes each one.
+TEST(Profile, GivesEveryGlobalOfTheTable) {
+  namespace uc = kw::usercontext;
+  std::string globals;
+  for (const auto& g : uc::GlobalNames()) {
+    globals += (globals.empty() ? "\"" : ", \"") + std::string(g.name) + "\": ";
+    globals += g.kind == uc::GlobalKind::Text ? "\"Ñ\"" : "7";
+  }
+  std::string error;
+  const auto p = ParseProfile(R"({"globals": {)" + globals + "}}", "p.json", error);
+  ASSERT_TRUE(p) << error;
+  uc::ClearGlobals();
+  ApplyGlobals(*p);
+  for (const auto& g : uc::GlobalNames()) {
+    SCOPED_TRACE(std::string(g.name));
+    if (g.kind == uc::GlobalKind::Text) {
+      EXPECT_EQ(g.text(), "\xD1");  // Latin-1
+    } else {
+      EXPECT_EQ(g.number(), 7);
+    }
+  }
+  uc::ClearGlobals();
 }
 
 TEST(Profile, RefusesBadProfilesNamingTheKey) {

@@ -43,6 +43,27 @@ TEST(GlobalNames, WidthsAreThoseOfTheGlobals) {
   EXPECT_FALSE(SetGlobalText("QOR:NADA", "x"));
 }
 
+// Clearing leaves every global as before any module set one, the password included.
+TEST(GlobalNames, ClearingBlanksEveryGlobal) {
+  for (const auto& g : GlobalNames()) {
+    if (g.kind == GlobalKind::Text) {
+      g.setText("x");
+    } else {
+      g.setNumber(9);
+    }
+  }
+  ClearGlobals();
+  for (const auto& g : GlobalNames()) {
+    SCOPED_TRACE(std::string(g.name));
+    if (g.kind == GlobalKind::Text) {
+      EXPECT_EQ(g.text(), "");
+    } else {
+      EXPECT_EQ(g.number(), 0);
+    }
+  }
+  EXPECT_TRUE(FindGlobal("QOR:PASSWORD")->secret);
+}
+
 TEST(GlobalNames, TheBringBackFlagIsTheNumberAtItsOffset) {
   SetGlobalNumber("GLO:QVARIA@317", 5);
   EXPECT_EQ(GLO::QVARIA.ReadInt32(GLO::kBringBackOffset), 5);

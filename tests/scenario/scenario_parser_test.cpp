@@ -3,6 +3,7 @@
 #include <string>
 
 #include "scenario.hpp"
+#include "usercontext/global_names.hpp"
 
 namespace {
 
@@ -115,6 +116,30 @@ TEST(ScenarioParser, ReadsEveryPart) {
   EXPECT_EQ(s.steps[3].text, "Art\xED" "culos");
   ASSERT_EQ(s.steps[4].globals.size(), 1u);
   EXPECT_EQ(std::get<std::int64_t>(s.steps[4].globals[0].value), 2);
+}
+
+// A scenario may set every global of the user context's table by its name, as a text or
+// a number after its kind, and GlobalRequest besides; each setting keeps the table's name.
+TEST(ScenarioParser, SetsEveryGlobalOfTheTable) {
+  std::string globals = R"("GlobalRequest": 1)";
+  for (const auto& g : kw::usercontext::GlobalNames()) {
+    globals += ", \"" + std::string(g.name) + "\": ";
+    globals += g.kind == kw::usercontext::GlobalKind::Text ? "\"Ñ\"" : "7";
+  }
+  const auto result = ParseScenario(R"({"globals": {)" + globals + "}}");
+  ASSERT_TRUE(std::holds_alternative<Scenario>(result)) << std::get<ParseError>(result).Message();
+  const auto& settings = std::get<Scenario>(result).globals;
+  const auto table = kw::usercontext::GlobalNames();
+  ASSERT_EQ(settings.size(), table.size() + 1);
+  EXPECT_EQ(settings[0].name, kw::scenario::kGlobalRequest);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(settings[i + 1].name, table[i].name);
+    if (table[i].kind == kw::usercontext::GlobalKind::Text) {
+      EXPECT_EQ(std::get<std::string>(settings[i + 1].value), "\xD1");  // Latin-1
+    } else {
+      EXPECT_EQ(std::get<std::int64_t>(settings[i + 1].value), 7);
+    }
+  }
 }
 
 // Whatever the input, the parser answers: every cut of a good scenario, and the same

@@ -9,6 +9,7 @@
 #include "explanation.hpp"
 #include "runtime/latin1.hpp"
 #include "user_context.hpp"
+#include "usercontext/global_names.hpp"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::optional<kw::explain::Explanation> ExplainFile(const std::string& path, kw:
   }
   const kw::explain::AppliedContext applied(*context);
   auto explanation = kw::explain::Explain(context->request);
-  kw::explain::ClearGlobals();
+  kw::usercontext::ClearGlobals();
   return explanation;
 }
 

@@ -19,12 +19,10 @@ std::optional<UserContext> FromScenario(const std::string& text, const std::stri
   UserContext context;
   context.source = source;
   for (const auto& global : s.globals) {
-    if (global.key == scenario::GlobalKey::GlobalRequest) {
+    if (global.name == scenario::kGlobalRequest) {
       context.request = static_cast<std::uint8_t>(std::get<std::int64_t>(global.value));
-      continue;
-    }
-    for (const auto& info : scenario::Globals()) {
-      if (info.key == global.key) context.globals.emplace_back(std::string(info.name), global.value);
+    } else {
+      context.globals.emplace_back(std::string(global.name), global.value);
     }
   }
   context.answers = s.answers;  // the stand-ins' part; the runner's own answers are not needed
@@ -36,9 +34,7 @@ std::optional<UserContext> FromProfile(const std::string& text, const std::strin
   if (!profile) return std::nullopt;
   UserContext context;
   context.source = source;
-  for (const auto& [name, value] : profile->texts) context.globals.emplace_back(name, value);
-  for (const auto& [name, value] : profile->bytes) context.globals.emplace_back(name, std::int64_t{value});
-  if (profile->qvaria317) context.globals.emplace_back(std::string(demo::kQvariaKey), std::int64_t{*profile->qvaria317});
+  context.globals.assign(profile->globals.begin(), profile->globals.end());
   context.answers = profile->answers;
   return context;
 }
@@ -56,25 +52,9 @@ std::optional<UserContext> LoadContext(const std::filesystem::path& path, Contex
   return kind == ContextFile::Profile ? FromProfile(text, source, error) : FromScenario(text, source, error);
 }
 
-void ClearGlobals() {
-  for (const auto& global : usercontext::GlobalNames()) {
-    if (global.kind == usercontext::GlobalKind::Text) {
-      usercontext::SetGlobalText(global.name, "");
-    } else {
-      usercontext::SetGlobalNumber(global.name, 0);
-    }
-  }
-}
-
 AppliedContext::AppliedContext(const UserContext& context) : siblings_(context.answers) {
-  ClearGlobals();
-  for (const auto& [name, value] : context.globals) {
-    if (const auto* text = std::get_if<std::string>(&value)) {
-      usercontext::SetGlobalText(name, *text);
-    } else {
-      usercontext::SetGlobalNumber(name, std::get<std::int64_t>(value));
-    }
-  }
+  usercontext::ClearGlobals();
+  for (const auto& [name, value] : context.globals) usercontext::SetGlobal(name, value);
   usercontext::InstallSiblings(&siblings_);
 }
 

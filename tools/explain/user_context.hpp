@@ -14,13 +14,14 @@
 #include <variant>
 #include <vector>
 
+#include "usercontext/global_names.hpp"
 #include "usercontext/recording_siblings.hpp"
 
 namespace kw::explain {
 
 struct UserContext {
   std::string source;  // the file it came from, as given
-  std::vector<std::pair<std::string, std::variant<std::string, std::int64_t>>> globals;  // texts in Latin-1
+  std::vector<std::pair<std::string, usercontext::GlobalValue>> globals;  // texts in Latin-1
   usercontext::StandInAnswers answers;
   std::uint8_t request = 0;  // the menu thread's GlobalRequest
 };
@@ -42,8 +43,5 @@ class AppliedContext {
  private:
   usercontext::RecordingSiblings siblings_;
 };
-
-// Every user-context global back to blank or 0.
-void ClearGlobals();
 
 }  // namespace kw::explain

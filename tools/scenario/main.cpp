@@ -14,11 +14,13 @@
 #include "runtime/threads.hpp"
 #include "scenario.hpp"
 #include "scenario_runner.hpp"
+#include "usercontext/global_names.hpp"
 #include "usercontext/stand_in_input.hpp"
 
 namespace {
 
-constexpr std::string_view kHelp = R"(usage: kwomd-scenario [--help] [--version] [--show-secrets] FILE    (FILE "-" reads standard input)
+constexpr std::string_view kHelp =
+    R"(usage: kwomd-scenario [--help] [--version] [--show-secrets] FILE    (FILE "-" reads standard input)
 
 Runs one scenario against the menu module KWOMD in this process, on the headless window
 model, with recording stand-ins for every outside module, and writes a trace to standard
@@ -38,12 +40,32 @@ error names the step's index and the key; nothing runs); 3 a step did not finish
 A scenario is a JSON object (UTF-8) with three optional keys:
 
   "globals": { KEY: VALUE, ... }  set before the first step
-      texts   "QOR:USUARIO" "QOR:PASSWORD" "QOR:PASO" "QOR:GRUPO" "QOR:COMPANIA"
-              "QOR:APLICACION" "QOR:PROCESO" "QOR:CNFOPCION" "QOR:OCULTAARBOL"
-              "GLO:BODEGA" "GLO:BOTON" "GLO:FILTRADO"   (cut to the global's width)
-      numbers "QOR:A_ADI" "QOR:A_MOD" "QOR:A_BOR" "QOR:A_VERONLY" (0 to 255),
-              "GLO:QVARIA@317" (the bring-back flag, 32-bit signed),
-              "GlobalRequest" (the menu thread's GlobalRequest, 0 to 255)
+)";
+
+// The globals part of the help, from the globals' one table.
+std::string GlobalsHelp() {
+  using kw::usercontext::GlobalKind;
+  const auto line = [](std::string_view head, GlobalKind kind, std::string_view tail) {
+    std::string out = "      " + std::string(head);
+    std::size_t width = out.size();
+    for (const auto& g : kw::usercontext::GlobalNames()) {
+      if (g.kind != kind) continue;
+      const std::string word = " \"" + std::string(g.name) + "\"";
+      if (width + word.size() > 88) {
+        out += "\n             ";
+        width = 13;
+      }
+      out += word;
+      width += word.size();
+    }
+    return out + "   " + std::string(tail) + "\n";
+  };
+  return line("texts  ", GlobalKind::Text, "(cut to the global's width)") +
+         line("bytes  ", GlobalKind::Byte, "(0 to 255)") + line("numbers", GlobalKind::Int32, "(32-bit signed)") +
+         "      \"" + std::string(kw::scenario::kGlobalRequest) + "\"   (the menu thread's GlobalRequest, 0 to 255)\n";
+}
+
+constexpr std::string_view kHelpAfterGlobals = R"(
   "answers": how the outside modules answer
       "O_VERIFI": {"default": 0|1, "by_procedure": {"NAME": 0|1, ...}}   (absent: 1)
       "LEERSPR": TEXT   "LEERSCC": {"CONTROL": "CODE", ...}   "LEERVSV": TEXT
@@ -83,7 +105,7 @@ int main(int argc, char** argv) {
   for (int c; (c = getopt_long(argc, argv, "+hV", kOptions, nullptr)) != -1;) {
     switch (c) {
       case 'h':
-        std::cout << kHelp;
+        std::cout << kHelp << GlobalsHelp() << kHelpAfterGlobals.substr(1);
         return 0;
       case 'V':
         std::cout << "kwomd-scenario " KWOMD_VERSION "\n";

@@ -8,39 +8,24 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "usercontext/global_names.hpp"
 #include "usercontext/recording_siblings.hpp"
 
 namespace kw::scenario {
 
-// The globals a scenario may set, in the order a snapshot shows them.
-enum class GlobalKey : std::uint8_t {
-  USUARIO, PASSWORD, PASO, GRUPO, COMPANIA, APLICACION, PROCESO, CNFOPCION, OCULTAARBOL,
-  BODEGA, BOTON, FILTRADO,
-  A_ADI, A_MOD, A_BOR, A_VERONLY,
-  QVARIA317,      // the bring-back flag, the 32-bit number at byte 317 of GLO:QVARIA
-  GlobalRequest,  // the menu thread's GlobalRequest when KWOMD:TREEAPP is called
-};
-
-enum class GlobalType : std::uint8_t { Text, Byte, Int32 };
-
-struct GlobalInfo {
-  GlobalKey key;
-  std::string_view name;  // as the file names it: "QOR:USUARIO", "GLO:QVARIA@317"
-  GlobalType type;
-};
-
-// Every global, in snapshot order.
-std::span<const GlobalInfo> Globals();
+// A global a scenario sets: one of the user-context globals by its name in their table
+// (usercontext/global_names.hpp), or kGlobalRequest, the menu thread's GlobalRequest when
+// KWOMD:TREEAPP is called. A snapshot shows them in the table's order, GlobalRequest last.
+constexpr std::string_view kGlobalRequest = "GlobalRequest";
 
 struct GlobalValue {
-  GlobalKey key;
-  std::variant<std::string, std::int64_t> value;  // Latin-1 text, or a number in range
+  std::string_view name;  // the table's name, or kGlobalRequest
+  usercontext::GlobalValue value;  // Latin-1 text, or a number in range
 };
 using GlobalSettings = std::vector<GlobalValue>;  // in the file's order
 

@@ -28,27 +28,6 @@ ParseError AtStep(const usercontext::InputError& e) {
   return ParseError{std::nullopt, e.key, e.reason};
 }
 
-constexpr std::array<GlobalInfo, 18> kGlobals = {{
-    {GlobalKey::USUARIO, "QOR:USUARIO", GlobalType::Text},
-    {GlobalKey::PASSWORD, "QOR:PASSWORD", GlobalType::Text},
-    {GlobalKey::PASO, "QOR:PASO", GlobalType::Text},
-    {GlobalKey::GRUPO, "QOR:GRUPO", GlobalType::Text},
-    {GlobalKey::COMPANIA, "QOR:COMPANIA", GlobalType::Text},
-    {GlobalKey::APLICACION, "QOR:APLICACION", GlobalType::Text},
-    {GlobalKey::PROCESO, "QOR:PROCESO", GlobalType::Text},
-    {GlobalKey::CNFOPCION, "QOR:CNFOPCION", GlobalType::Text},
-    {GlobalKey::OCULTAARBOL, "QOR:OCULTAARBOL", GlobalType::Text},
-    {GlobalKey::BODEGA, "GLO:BODEGA", GlobalType::Text},
-    {GlobalKey::BOTON, "GLO:BOTON", GlobalType::Text},
-    {GlobalKey::FILTRADO, "GLO:FILTRADO", GlobalType::Text},
-    {GlobalKey::A_ADI, "QOR:A_ADI", GlobalType::Byte},
-    {GlobalKey::A_MOD, "QOR:A_MOD", GlobalType::Byte},
-    {GlobalKey::A_BOR, "QOR:A_BOR", GlobalType::Byte},
-    {GlobalKey::A_VERONLY, "QOR:A_VERONLY", GlobalType::Byte},
-    {GlobalKey::QVARIA317, "GLO:QVARIA@317", GlobalType::Int32},
-    {GlobalKey::GlobalRequest, "GlobalRequest", GlobalType::Byte},
-}};
-
 constexpr std::array<std::pair<StepKind, std::string_view>, 14> kSteps = {{
     {StepKind::Init, "init"},     {StepKind::Kill, "kill"},     {StepKind::Open, "open"},
     {StepKind::Select, "select"}, {StepKind::Accept, "accept"}, {StepKind::Choose, "choose"},
@@ -163,20 +142,21 @@ class Reader {
     GlobalSettings out;
     for (const auto& [name, v] : value.items()) {
       const std::string key = where + "." + name;
-      const GlobalInfo* info = nullptr;
-      for (const auto& g : kGlobals) {
-        if (g.name == name) info = &g;
+      if (name == kGlobalRequest) {
+        out.push_back({kGlobalRequest, Integer(v, key, 0, 255)});
+        continue;
       }
-      if (info == nullptr) Fail(key, "unknown global");
-      switch (info->type) {
-        case GlobalType::Text:
-          out.push_back({info->key, Text(v, key)});
+      const auto* global = usercontext::FindGlobal(name);
+      if (global == nullptr) Fail(key, "unknown global");
+      switch (global->kind) {
+        case usercontext::GlobalKind::Text:
+          out.push_back({global->name, Text(v, key)});
           break;
-        case GlobalType::Byte:
-          out.push_back({info->key, Integer(v, key, 0, 255)});
+        case usercontext::GlobalKind::Byte:
+          out.push_back({global->name, Integer(v, key, 0, 255)});
           break;
-        case GlobalType::Int32:
-          out.push_back({info->key, Integer(v, key, kInt32Min, kInt32Max)});
+        case usercontext::GlobalKind::Int32:
+          out.push_back({global->name, Integer(v, key, kInt32Min, kInt32Max)});
           break;
       }
     }
@@ -280,8 +260,6 @@ class Reader {
 };
 
 }  // namespace
-
-std::span<const GlobalInfo> Globals() { return kGlobals; }
 
 std::string_view StepName(StepKind kind) {
   for (const auto& [k, name] : kSteps) {

@@ -68,32 +68,21 @@ usercontext::StandInAnswers StandIns(const Answers& a) {
   return s;
 }
 
-std::string_view NameOf(GlobalKey key) {
-  for (const auto& g : Globals()) {
-    if (g.key == key) return g.name;
-  }
-  return {};
-}
-
 // Writes the globals as the runner's own; GlobalRequest is kept for the next "open".
 void ApplyGlobals(const GlobalSettings& settings, std::uint8_t& request) {
   Tracer::RunnerWrites mine;
   for (const auto& g : settings) {
-    if (const auto* text = std::get_if<std::string>(&g.value)) {
-      usercontext::SetGlobalText(NameOf(g.key), *text);
-    } else if (g.key == GlobalKey::GlobalRequest) {
+    if (g.name == kGlobalRequest) {
       request = static_cast<std::uint8_t>(std::get<std::int64_t>(g.value));
     } else {
-      usercontext::SetGlobalNumber(NameOf(g.key), std::get<std::int64_t>(g.value));
+      usercontext::SetGlobal(g.name, g.value);
     }
   }
 }
 
-Json GlobalNow(const GlobalInfo& global, std::uint8_t request) {
-  if (global.key == GlobalKey::GlobalRequest) return request;
-  if (const auto text = usercontext::GlobalText(global.name)) return TraceText(*text);
-  if (const auto number = usercontext::GlobalNumber(global.name)) return *number;
-  return nullptr;
+Json GlobalNow(const usercontext::GlobalName& global) {
+  if (global.kind == usercontext::GlobalKind::Text) return TraceText(global.text());
+  return global.number();
 }
 
 // What a snapshot shows of an open menu; read on the menu's thread.
@@ -299,10 +288,10 @@ class Runner {
     Json line;
     line["ev"] = "snapshot";
     Json globals;
-    for (const auto& g : Globals()) {
-      if (g.key == GlobalKey::PASSWORD) continue;
-      globals[std::string(g.name)] = GlobalNow(g, request);
+    for (const auto& g : usercontext::GlobalNames()) {
+      if (!g.secret) globals[std::string(g.name)] = GlobalNow(g);
     }
+    globals[std::string(kGlobalRequest)] = request;
     line["globals"] = std::move(globals);
     if (haveMenu) {
       for (auto& [key, value] : menuPart.items()) line[key] = value;
