@@ -41,6 +41,10 @@ HostWindow::HostWindow(QWidget* parent) : QMainWindow(parent), inbox_(this) {
   auto* menu = menuBar()->addMenu(QStringLiteral("&Sistema"));
   showAction_ = menu->addAction(QStringLiteral("Mostrar el menú"), this, &HostWindow::ShowMenuAgain);
   openAction_ = menu->addAction(QStringLiteral("Abrir el menú"), this, [this] { OpenMenu(); });
+  // The quick search of the open menu, for mouse users (Ctrl+K in the menu itself).
+  searchAction_ = menu->addAction(QStringLiteral("Búsqueda rápida…"), this, [this] {
+    if (menuThread_ != 0) emit QuickSearchWanted(menuThread_);
+  });
   // The host calls the menu with request 0; the explanation is of that call, now.
   menu->addAction(QStringLiteral("&Explicar el menú…"), this, [this] {
     auto* window = new ExplainWindow(explain::Explain(0), this);
@@ -134,6 +138,7 @@ void HostWindow::UpdateActions() {
   // While a menu is open it is the one to show; a second cannot be opened.
   showButton_->setEnabled(menuThread_ != 0);
   showAction_->setEnabled(menuThread_ != 0);
+  searchAction_->setEnabled(menuThread_ != 0);
   openButton_->setEnabled(menuThread_ == 0);
   openAction_->setEnabled(menuThread_ == 0);
   state_->setText(menuThread_ == 0 ? QStringLiteral("El menú está cerrado.")

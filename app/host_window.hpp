@@ -40,6 +40,8 @@ class HostWindow final : public QMainWindow {
   void MenuOpened();
   void MenuHidden(int thread);
   void MenuEnded();
+  // The user asked for the quick search of the menu on thread `thread`.
+  void QuickSearchWanted(int thread);
 
  protected:
   bool event(QEvent* event) override;
@@ -55,6 +57,7 @@ class HostWindow final : public QMainWindow {
   QPushButton* openButton_ = nullptr;
   QAction* showAction_ = nullptr;
   QAction* openAction_ = nullptr;
+  QAction* searchAction_ = nullptr;
   QLabel* state_ = nullptr;
   qtview::CallInbox inbox_;
 };

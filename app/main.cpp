@@ -238,6 +238,13 @@ int main(int argc, char** argv) {
   kw::demo::HostWindow host;
   QObject::connect(&hub, &kw::qtview::ViewHub::ViewShown, &host,
                    [&host](kw::qtview::WindowView* view) { host.MenuShown(view->Thread()); });
+  QObject::connect(&host, &kw::demo::HostWindow::QuickSearchWanted, &hub, [&hub](int thread) {
+    for (kw::qtview::WindowView* view : hub.Views()) {
+      if (view->Thread() != thread || !view->isVisible()) continue;
+      view->BringToFront();
+      view->OpenQuickSearch();
+    }
+  });
   kw::threads::Queue().SetWakeup([&host] {
     host.Post([&host] { host.Drain(); });
   });

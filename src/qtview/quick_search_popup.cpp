@@ -30,7 +30,7 @@ QString ResultHtml(const QuickSearch& search, const QuickResult& r) {
   for (std::size_t i = above.size() > 1 ? 1 : above.size(); i < above.size(); ++i) {
     path << FromLatin1(search.Text(above[i])).toHtmlEscaped();
   }
-  if (!path.isEmpty()) html += QStringLiteral("<br><small style=\"color:gray\">%1</small>").arg(path.join(QStringLiteral(" › ")));
+  if (!path.isEmpty()) html += QStringLiteral("<br><small><i>%1</i></small>").arg(path.join(QStringLiteral(" › ")));
   return html;
 }
 
