@@ -17,7 +17,16 @@ for preset in "${presets[@]}"; do
   cmake --preset "${preset}" >/dev/null
   cmake --build --preset "${preset}" -j "${jobs}"
   echo "== ${preset}: test"
-  ctest --preset "${preset}" -j "${jobs}" --label-exclude longfuzz
+  # The tests get a temporary directory of their own, which they must leave empty.
+  scratch="$(pwd)/build/${preset}/test-tmp"
+  rm -rf "${scratch}" && mkdir -p "${scratch}"
+  TMPDIR="${scratch}" ctest --preset "${preset}" -j "${jobs}" --label-exclude longfuzz
+  if [[ -n "$(ls -A "${scratch}")" ]]; then
+    echo "== ${preset}: the tests left this in the temporary directory:" >&2
+    ls -A "${scratch}" >&2
+    exit 1
+  fi
+  rmdir "${scratch}"
 done
 if [[ "${1:-}" != "--quick" ]] && command -v clang++ >/dev/null; then
   echo "== fuzz: every target for a short while"
