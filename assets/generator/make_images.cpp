@@ -239,14 +239,15 @@ void putBe32(Bytes& out, std::uint32_t v)
         put8(out, (v >> shift) & 0xff);
 }
 
-unsigned le16(const Bytes& in, std::size_t at) { return in[at] | (in[at + 1] << 8); }
+unsigned le16(const Bytes& in, std::size_t at) { return in[at] | (unsigned{in[at + 1]} << 8); }
 std::uint32_t le32(const Bytes& in, std::size_t at)
 {
     return le16(in, at) | (static_cast<std::uint32_t>(le16(in, at + 2)) << 16);
 }
 std::uint32_t be32(const Bytes& in, std::size_t at)
 {
-    return (static_cast<std::uint32_t>(in[at]) << 24) | (in[at + 1] << 16) | (in[at + 2] << 8) | in[at + 3];
+    return (std::uint32_t{in[at]} << 24) | (std::uint32_t{in[at + 1]} << 16) | (std::uint32_t{in[at + 2]} << 8) |
+           in[at + 3];
 }
 
 // ---------------------------------------------------------------- ICO / CUR
@@ -391,7 +392,7 @@ Bytes encodePng(int w, int h, const std::vector<std::array<std::uint8_t, 3>>& rg
     Bytes ihdr;
     putBe32(ihdr, static_cast<std::uint32_t>(w));
     putBe32(ihdr, static_cast<std::uint32_t>(h));
-    for (unsigned v : {8, 2, 0, 0, 0}) // depth, colour type RGB, deflate, filter, no interlace
+    for (unsigned v : {8u, 2u, 0u, 0u, 0u}) // depth, colour type RGB, deflate, filter, no interlace
         put8(ihdr, v);
     pngChunk(out, "IHDR", ihdr);
 
