@@ -15,7 +15,7 @@ build="${KWOMD_BENCH_BUILD_DIR:-build/release}"
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset release -B "${build}" -DKWOMD_BUILD_BENCH=ON -DKWOMD_BUILD_TESTS=OFF -DKWOMD_BUILD_TOOLS=OFF >/dev/null
 targets=(kwomd_bench)
-for t in inventarios kwomd_qt_bench kwomd_plain_tree kwomd_first_paint_probe kwomd_startup; do
+for t in inventarios kwomd_qt_bench kwomd_quick_search_bench kwomd_plain_tree kwomd_first_paint_probe kwomd_startup; do
   if cmake --build "${build}" --target help | grep -q "^${t}:"; then targets+=("${t}"); fi
 done
 cmake --build "${build}" -j "${jobs}" --target "${targets[@]}" >/dev/null
@@ -35,6 +35,12 @@ if [[ -x "${build}/bench/kwomd_qt_bench" ]]; then
     "${build}/bench/kwomd_qt_bench" 2>/dev/null || status=1
 else
   echo "menu opened again in a running host, view at scale: not measured (Qt 6 was not built)"
+fi
+
+if [[ -x "${build}/bench/kwomd_quick_search_bench" ]]; then
+  "${build}/bench/kwomd_quick_search_bench" || status=1
+else
+  echo "quick search: not measured (Qt 6 was not built)"
 fi
 
 if [[ -x "${build}/bin/inventarios" && -x "${build}/bench/kwomd_startup" ]]; then
