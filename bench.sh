@@ -13,7 +13,7 @@ cd "$(dirname "$0")"
 
 build="${KWOMD_BENCH_BUILD_DIR:-build/release}"
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake --preset release -B "${build}" -DKWOMD_BUILD_BENCH=ON -DKWOMD_BUILD_TESTS=OFF -DKWOMD_BUILD_TOOLS=OFF >/dev/null
+cmake --preset release -B "${build}" -DKWOMD_BUILD_BENCH=ON -DKWOMD_BUILD_TESTS=OFF >/dev/null
 targets=(kwomd_bench)
 for t in inventarios kwomd_qt_bench kwomd_quick_search_bench kwomd_plain_tree kwomd_first_paint_probe kwomd_startup; do
   if cmake --build "${build}" --target help | grep -q "^${t}:"; then targets+=("${t}"); fi

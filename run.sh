@@ -22,7 +22,7 @@ done
 
 build="${BUILD_DIR:-build/release}"
 if [[ ! -f "${build}/build.ninja" ]]; then
-  cmake --preset release -B "${build}" -DKWOMD_BUILD_TESTS=OFF -DKWOMD_BUILD_TOOLS=OFF >/dev/null
+  cmake --preset release -B "${build}" -DKWOMD_BUILD_TESTS=OFF >/dev/null
 fi
 cmake --build "${build}" -j "$(nproc 2>/dev/null || echo 2)" --target inventarios Tavirox >/dev/null
 

@@ -11,16 +11,16 @@
 set -euo pipefail
 purpose="${1:-test}"
 
-# Building the libraries and the demo.
-run=(cmake ninja-build g++ pkg-config nlohmann-json3-dev qt6-base-dev fonts-liberation fonts-liberation2)
-# The command-line tools (kwomd-scenario, kwomd-explain).
-tools=(libcli11-dev)
-# The Debian packages: debhelper, lintian and what debian/control's Build-Depends names.
-deb=(dpkg-dev debhelper lintian "${tools[@]}")
+# Building the libraries, the tools (kwomd-scenario, kwomd-explain, whose explanation the
+# demo shows) and the demo.
+run=(cmake ninja-build g++ pkg-config nlohmann-json3-dev libcli11-dev qt6-base-dev
+     fonts-liberation fonts-liberation2)
+# The Debian packages: debhelper, lintian (debian/control's Build-Depends are the run set).
+deb=(dpkg-dev debhelper lintian)
 
 case "${purpose}" in
   run) packages=("${run[@]}") ;;
-  test) packages=("${run[@]}" "${tools[@]}" "${deb[@]}" libgtest-dev libgmock-dev zlib1g-dev
+  test) packages=("${run[@]}" "${deb[@]}" libgtest-dev libgmock-dev zlib1g-dev
                   xvfb xdotool clang libclang-rt-14-dev
                   openbox x11-utils dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi) ;;
   bench) packages=("${run[@]}" libbenchmark-dev) ;;
