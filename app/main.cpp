@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "demo_siblings.hpp"
 #include "gui_desk.hpp"
@@ -217,9 +218,10 @@ int main(int argc, char** argv) {
   kw::demo::ApplyGlobals(*profile);
   // The quick search lists first what this user started last (not for a screenshot).
   if (!screenshot) {
-    const auto user = profile->texts.find("QOR:USUARIO");
-    const auto recentFile = kw::demo::RecentFileFor(userData.savedProfile.parent_path(),
-                                                    user == profile->texts.end() ? "" : user->second);
+    const auto user = profile->globals.find("QOR:USUARIO");
+    const std::string* userName = user == profile->globals.end() ? nullptr : std::get_if<std::string>(&user->second);
+    const auto recentFile =
+        kw::demo::RecentFileFor(userData.savedProfile.parent_path(), userName ? *userName : std::string());
     std::string warning;
     auto recent = kw::demo::LoadRecent(recentFile, warning);
     if (!warning.empty()) std::fprintf(stderr, "inventarios: %s\n", warning.c_str());
