@@ -95,13 +95,27 @@ std::int32_t WrapFind(ProcedureData& data) {
 }
 
 JumpResult JumpToText(ProcedureData& data, std::int32_t chosenRow) {
-  OpenEveryNode(data.QPRC);
+  auto& qprc = data.QPRC;
   // A failed read leaves the text list's buffer as it was; its text is used all the same.
   data.QLIST.Get(chosenRow);
-  data.QPRC.Buffer().TEXTO = data.QLIST.Buffer().TEXTO.View();
-  const auto wanted = data.QPRC.Buffer().TEXTO;
+  decltype(NodeRecord::TEXTO) wanted;
+  wanted = data.QLIST.Buffer().TEXTO.View();
+  // Every node opened and the first node with the text found in one walk over the nodes.
+  // Texts that differ in their first character differ (a blank one starts with a blank).
+  const std::int32_t n = qprc.Records();
+  std::int32_t first = 0;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    auto& node = qprc.MutableAt(i);
+    node.LEVEL = Depth(node.LEVEL);
+    if (first == 0 && node.TEXTO[0] == wanted[0] && node.TEXTO == wanted) first = i;
+  }
+  // The buffers end as opening every node and then looking for the text leave them: the
+  // last node with the wanted text, or the node found.
+  qprc.Get(n);
+  qprc.Buffer().TEXTO = wanted.View();
+  if (first != 0) qprc.Get(first);
   JumpResult result;
-  result.row = data.QPRC.GetFirst([&](const NodeRecord& r) { return r.TEXTO == wanted; });
+  result.row = first;
   result.accept = data.loc.EXACT != 0;
   return result;
 }

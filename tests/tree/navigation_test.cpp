@@ -237,6 +237,36 @@ TEST_F(TreeData, JumpToATextNoNodeHasSelectsNothingButStillAccepts) {
   EXPECT_TRUE(result.accept);
 }
 
+// What a jump leaves in the node queue's buffer, which the menu reads as the current
+// node: the node found; when none has the text, the last node with the wanted text in
+// place of its own. Texts alike in their first characters only, or blank, are told apart.
+TEST_F(TreeData, JumpToTextLeavesTheBufferOnTheNodeItFound) {
+  data.QPRC.MutableAt(5).TEXTO = "";  // a blank node text
+  for (const char* text : {"", "Cotizaciones", "Cotiza", "Sistema de Inventarios X"}) {
+    data.QLIST.Buffer().TEXTO = text;
+    data.QLIST.Add();
+  }
+  struct Case {
+    std::int32_t row;
+    std::int32_t found;
+  };
+  for (const auto c : {Case{1, 5}, Case{2, 3}, Case{3, 0}, Case{4, 0}}) {
+    SCOPED_TRACE(c.row);
+    const auto result = JumpToText(data, c.row);
+    EXPECT_EQ(result.row, c.found);
+    const auto wanted = std::string(data.QLIST.At(c.row).TEXTO.View());
+    EXPECT_EQ(data.QPRC.Buffer().TEXTO.Str(), wanted);
+    if (c.found != 0) {
+      EXPECT_EQ(data.QPRC.Pointer(), c.found);
+      EXPECT_EQ(data.QPRC.Buffer().PROCEDIMIENTO.Str(), data.QPRC.At(c.found).PROCEDIMIENTO.Str());
+    } else {
+      EXPECT_EQ(data.QPRC.Pointer(), kRows);
+      EXPECT_EQ(data.QPRC.Buffer().PROCEDIMIENTO.Str(), "YOG:BRWTHY");
+      EXPECT_EQ(data.QPRC.Buffer().LEVEL, 2);
+    }
+  }
+}
+
 struct ProcedureCase {
   const char* name;
   const char* previous;
