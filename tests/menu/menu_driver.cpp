@@ -206,6 +206,7 @@ std::vector<MessageRecord> MenuDriver::Messages() const { return recorder_.Messa
 std::vector<NotifyRecord> MenuDriver::Notifications() const { return recorder_.Notifications(); }
 std::vector<ReturnRecord> MenuDriver::Returns() const { return recorder_.Returns(); }
 std::vector<std::optional<std::string>> MenuDriver::ProcedureNames() const { return recorder_.Names(); }
+std::vector<std::string> MenuDriver::Journal() const { return recorder_.Journal(); }
 
 std::vector<std::string> MenuDriver::ProgramsRun() const {
   std::lock_guard lock(mutex_);

@@ -135,6 +135,9 @@ class MenuDriver {
   std::vector<std::string> ProgramsRun() const;
   std::vector<ReturnRecord> Returns() const;
   std::vector<std::optional<std::string>> ProcedureNames() const;
+  // All of the above but programs and starts, one line each in the order they happened
+  // across kinds (driver::RecordingProbe::Journal).
+  std::vector<std::string> Journal() const;
   std::size_t ViewsOpened() const;
   std::optional<EndRecord> End(ThreadNumber thread) const;
   // Notifications that reached thread 1's queue (this test's thread), taken from it.

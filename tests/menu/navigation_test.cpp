@@ -228,5 +228,75 @@ TEST_F(Navigation, JumpToTextWithExactamenteLaunchesTheNode) {
   EXPECT_EQ(starts[0].name, "KWOC1:BRWCTZV");
 }
 
+// The lines of the driver's journal, by name.
+std::string Prop(MenuField field, PropertyCode code, std::int32_t value) {
+  return "prop " + std::to_string(+field) + " " + std::to_string(static_cast<std::int32_t>(code)) + " " +
+         std::to_string(value);
+}
+std::string Title(std::string_view latin1) {
+  return "prop current " + std::to_string(static_cast<std::int32_t>(PropertyCode::Text)) + " \"" +
+         std::string(latin1) + "\"";
+}
+std::string Select(std::int32_t row) { return "select " + std::to_string(+MenuField::List1) + " " + std::to_string(row); }
+std::string Post(EventCode code, MenuField field) {
+  return "post " + std::to_string(static_cast<std::int32_t>(code)) + " " + std::to_string(+field);
+}
+std::string Key(KeyCode key) { return "key " + std::to_string(static_cast<std::int32_t>(key)); }
+std::string Prompt(std::string_view find, std::int32_t answer) {
+  return "message \"" + NotFound(find) + "\" " + std::to_string(static_cast<std::int32_t>(Icon::Exclamation)) + " " +
+         std::to_string(kYes | kNo) + " -> " + std::to_string(answer);
+}
+std::string Returned(std::string_view operation) { return "returned " + std::string(operation) + " 0"; }
+
+// The whole order of what Find and Jump to text do, across properties, selections, posted
+// events, keys and message boxes: a hit shrinks the list, selects, grows the list and
+// posts a new selection, which the menu takes only after the find entry's accept has
+// returned; No to the prompt changes nothing; Yes selects row 1 and posts the entry's
+// accept, and the repeated Find searches from row 1; Jump to text only selects, and with
+// "Exactamente" it also double-clicks and posts the tree list's accept, which launches.
+TEST_F(Navigation, FindAndJumpToTextDoTheirEffectsInOneOrder) {
+  GLO::BODEGA.Set("01");
+  const auto first = menu.RowOf("Cotizaciones", 1);
+  const auto second = menu.RowOf("Cotizaciones", 2);
+  const auto tablas = menu.RowOf("Tablas de Referencia", 1);
+  const std::int32_t height = 374 - 73 - 1;  // the window's height less the list's top, less 1
+  const auto hit = [&](std::int32_t row) {
+    return std::vector<std::string>{Prop(MenuField::List1, PropertyCode::Height, 1), Select(row),
+                                    Prop(MenuField::List1, PropertyCode::Height, height),
+                                    Post(EventCode::NewSelection, MenuField::List1)};
+  };
+  std::vector<std::string> expected;
+  const auto then = [&](const std::vector<std::string>& lines) {
+    expected.insert(expected.end(), lines.begin(), lines.end());
+  };
+  menu.ClearRecords();
+
+  menu.Find("cotiza");
+  then(hit(first));
+  then({Returned("TakeAccepted"), Returned("TakeNewSelection")});
+  menu.Accept(MenuField::LocFind);  // the entry now holds "Cotizaciones"
+  then(hit(second));
+  then({Returned("TakeAccepted"), Returned("TakeNewSelection")});
+  menu.Accept(MenuField::LocFind);  // nobody answers: the safe answer, No
+  then({Prompt("Cotizaciones", kNo), Returned("TakeAccepted")});
+  menu.QueueAnswer(kYes);
+  menu.Accept(MenuField::LocFind);
+  then({Prompt("Cotizaciones", kYes), Select(1), Post(EventCode::Accepted, MenuField::LocFind),
+        Returned("TakeAccepted")});
+  then(hit(first));  // the repeat, from row 1
+  then({Returned("TakeAccepted"), Returned("TakeNewSelection")});
+
+  menu.ChooseText("Tablas de Referencia");
+  then({Select(tablas), Returned("TakeAccepted")});
+  menu.Tick(true);
+  then({Returned("TakeAccepted")});
+  menu.ChooseText("Tablas de Referencia");
+  then({Select(tablas), Key(KeyCode::MouseLeft2), Post(EventCode::Accepted, MenuField::List1),
+        Returned("TakeAccepted")});
+  then({Title("Sistema de Inventarios - Bodega 01"), Returned("TakeAccepted")});  // a group: the title only
+
+  EXPECT_EQ(menu.Journal(), expected);
+}
+
 }  // namespace
 }  // namespace kw::testing

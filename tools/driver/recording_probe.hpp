@@ -1,7 +1,9 @@
 // A probe that records what the run-time did on the module's behalf, in the order it
 // happened, with the thread that did it: properties set, rows selected, events posted,
 // keys pressed, alert keys added, message boxes with their answers, notifications, what
-// the window manager's operations returned and the procedure names set.
+// the window manager's operations returned and the procedure names set. Each kind has
+// its own list; the journal holds them all as one line each, in the one order in which
+// they happened across kinds.
 // Any thread: the module's threads record while the driver's thread reads.
 #pragma once
 
@@ -80,6 +82,13 @@ class RecordingProbe final : public Probe {
   std::vector<NotifyRecord> Notifications() const;
   std::vector<ReturnRecord> Returns() const;
   std::vector<std::optional<std::string>> Names() const;
+  // Every record above as one line, in the order they were made:
+  //   prop FIELD CODE VALUE            (CODE as its number; a text VALUE in double quotes;
+  //                                     FIELD "current" when set through the current window)
+  //   select FIELD ROW    post CODE FIELD    key KEY    alert KEY
+  //   message "TEXT" ICON BUTTONS -> ANSWER    notify CODE TO PARAM
+  //   returned OPERATION RESULT    named NAME (or "named none")
+  std::vector<std::string> Journal() const;
   void Clear();
 
  private:
@@ -93,6 +102,7 @@ class RecordingProbe final : public Probe {
   std::vector<NotifyRecord> notifications_;
   std::vector<ReturnRecord> returns_;
   std::vector<std::optional<std::string>> names_;
+  std::vector<std::string> journal_;
 };
 
 }  // namespace kw::driver
