@@ -137,6 +137,9 @@ TEST_F(ProgramStartTest, TheNamedFileRunsWithTheLinesFirstWordAsItsName) {
 TEST_F(ProgramStartTest, OneReaperCollectsEveryProgramAndHoldsNoThreadPerProgram) {
   WriteProgram(folder_ / "quick", "#!/bin/sh\nexit 0\n");
   WriteProgram(folder_ / "slow", "#!/bin/sh\nexec sleep 30\n");
+  // ThreadSanitizer starts a thread of its own with the process's second thread: let that
+  // happen before counting, so only the reaper is counted.
+  std::thread([] {}).join();
   const std::size_t before = ThreadsOfThisProcess();
   ASSERT_TRUE(SpawnProgram("slow x", folder_ / "slow"));
   for (int i = 0; i < 20; ++i) ASSERT_TRUE(SpawnProgram("quick x", folder_ / "quick"));
