@@ -234,10 +234,12 @@ std::string Prop(MenuField field, PropertyCode code, std::int32_t value) {
          std::to_string(value);
 }
 std::string Title(std::string_view latin1) {
-  return "prop current " + std::to_string(static_cast<std::int32_t>(PropertyCode::Text)) + " \"" +
-         std::string(latin1) + "\"";
+  return "prop current " + std::to_string(static_cast<std::int32_t>(PropertyCode::Text)) + " \"" + std::string(latin1) +
+         "\"";
 }
-std::string Select(std::int32_t row) { return "select " + std::to_string(+MenuField::List1) + " " + std::to_string(row); }
+std::string Select(std::int32_t row) {
+  return "select " + std::to_string(+MenuField::List1) + " " + std::to_string(row);
+}
 std::string Post(EventCode code, MenuField field) {
   return "post " + std::to_string(static_cast<std::int32_t>(code)) + " " + std::to_string(+field);
 }
