@@ -27,6 +27,7 @@
 #include "gui_desk.hpp"
 #include "host_window.hpp"
 #include "kwomd/kwomd.h"
+#include "no_display.hpp"
 #include "profile.hpp"
 #include "recent_file.hpp"
 #include "qtview/fonts.hpp"
@@ -94,25 +95,6 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   options.profile = parser.value(profile).toLocal8Bit().toStdString();
   options.screenshot = parser.value(screenshot).toLocal8Bit().toStdString();
   return std::nullopt;
-}
-
-// True when Qt's platform would find no display to open windows on. A platform chosen
-// through QT_QPA_PLATFORM other than X11 or Wayland (offscreen, vnc, ...) needs none.
-bool NoDisplay() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  const std::string chosen = platform ? platform : "";
-  if (!chosen.empty() && chosen.rfind("xcb", 0) != 0 && chosen.rfind("wayland", 0) != 0) return false;
-  if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) return false;
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return true;
-  // A local display ":N" or ":N.S" is there when its socket is.
-  const std::string name = display;
-  if (name.front() == ':') {
-    const std::string number = name.substr(1, name.find('.') == std::string::npos ? std::string::npos : name.find('.') - 1);
-    std::error_code ec;
-    return !std::filesystem::exists("/tmp/.X11-unix/X" + number, ec);
-  }
-  return false;
 }
 
 // Where the user's own data lives: the security definitions are saved with a copy of
@@ -187,7 +169,7 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
 
-  if (NoDisplay()) {
+  if (kw::demo::NoDisplay()) {
     if (!screenshot) {
       std::fprintf(stderr, "inventarios: no display (DISPLAY is not set or not reachable); "
                            "run it under X or Wayland, or use --screenshot FILE\n");

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "no_display.hpp"
+
 namespace {
 
 struct Field {
@@ -43,27 +45,11 @@ QString Part(const QString& line, const Field& field) {
   return part;
 }
 
-// Whether Qt would find no display to open the window on. A platform chosen through
-// QT_QPA_PLATFORM other than X11 or Wayland (offscreen, for a report) needs none.
-bool NoDisplay() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  const std::string chosen = platform ? platform : "";
-  if (!chosen.empty() && chosen.rfind("xcb", 0) != 0 && chosen.rfind("wayland", 0) != 0) return false;
-  if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) return false;
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return true;
-  const std::string name = display;
-  if (name.front() != ':') return false;
-  const std::string number = name.substr(1, name.find('.') == std::string::npos ? std::string::npos : name.find('.') - 1);
-  std::error_code ec;
-  return !std::filesystem::exists("/tmp/.X11-unix/X" + number, ec);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const QString line = argc > 1 ? QString::fromUtf8(argv[1]) : QString();
-  if (NoDisplay()) {
+  if (kw::demo::NoDisplay()) {
     std::fprintf(stderr, "Tavirox: no display (DISPLAY is not set or not reachable)\n");
     return 1;
   }

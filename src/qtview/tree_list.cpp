@@ -4,22 +4,9 @@
 #include <QMouseEvent>
 
 #include "qtview/row_colour_delegate.hpp"
+#include "qtview/scoped_depth.hpp"
 
 namespace kw::qtview {
-namespace {
-
-class Moving {
- public:
-  explicit Moving(int& depth) : depth_(depth) { ++depth_; }
-  ~Moving() { --depth_; }
-  Moving(const Moving&) = delete;
-  Moving& operator=(const Moving&) = delete;
-
- private:
-  int& depth_;
-};
-
-}  // namespace
 
 TreeList::TreeList(QWidget* parent) : QTreeView(parent) {
   setExpandsOnDoubleClick(false);
@@ -49,12 +36,12 @@ void TreeList::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  Moving moving(userMoving_);
+  ScopedDepth moving(userMoving_);
   QTreeView::keyPressEvent(event);
 }
 
 void TreeList::mousePressEvent(QMouseEvent* event) {
-  Moving moving(userMoving_);
+  ScopedDepth moving(userMoving_);
   QTreeView::mousePressEvent(event);
 }
 
@@ -65,7 +52,7 @@ void TreeList::mouseDoubleClickEvent(QMouseEvent* event) {
     return;
   }
   {
-    Moving moving(userMoving_);
+    ScopedDepth moving(userMoving_);
     if (currentIndex() != at) setCurrentIndex(at);
   }
   // A branch opens or closes first; then the row is started, as Enter would.

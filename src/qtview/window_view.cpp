@@ -26,6 +26,7 @@
 #include "qtview/quick_search.hpp"
 #include "qtview/quick_search_popup.hpp"
 #include "qtview/row_colour_delegate.hpp"
+#include "qtview/scoped_depth.hpp"
 #include "qtview/tree_list.hpp"
 #include "qtview/tree_rows_model.hpp"
 #include "qtview/tree_sync.hpp"
@@ -36,17 +37,6 @@ namespace {
 FontDesc FontDescOf(const std::string& face, std::int32_t points, bool bold) {
   return FontDesc{face, points, bold};
 }
-
-class Guard {
- public:
-  explicit Guard(int& depth) : depth_(depth) { ++depth_; }
-  ~Guard() { --depth_; }
-  Guard(const Guard&) = delete;
-  Guard& operator=(const Guard&) = delete;
-
- private:
-  int& depth_;
-};
 
 // A screen reader meets each window as a window with its title, not as a bare panel.
 QAccessibleInterface* AccessibleWindow(const QString& className, QObject* object) {
@@ -77,7 +67,7 @@ WindowView::WindowView(WindowLook look, const WindowState& state, QWidget* paren
 WindowView::~WindowView() = default;
 
 void WindowView::Build(const WindowState& state) {
-  Guard guard(applying_);
+  ScopedDepth guard(applying_);
   const QFont windowFont = FontOf(FontDescOf(look_.fontFace, look_.points, look_.bold), font());
   setFont(windowFont);
   const QColor background = ColourOf(look_.background);
@@ -334,7 +324,7 @@ TreeRowsModel* WindowView::TreeModel(std::int32_t field) const {
 }
 
 void WindowView::ApplyProperty(std::int32_t field, PropertyCode code, const PropertyValue& value) {
-  Guard guard(applying_);
+  ScopedDepth guard(applying_);
   if (field == 0) {
     switch (code) {
       case PropertyCode::Text:
@@ -385,7 +375,7 @@ void WindowView::ApplyProperty(std::int32_t field, PropertyCode code, const Prop
 }
 
 void WindowView::ApplyRows(std::int32_t field, std::vector<ListRow> rows) {
-  Guard guard(applying_);
+  ScopedDepth guard(applying_);
   Control* control = Find(field);
   if (!control) return;
   if (control->sync) {
@@ -398,7 +388,7 @@ void WindowView::ApplyRows(std::int32_t field, std::vector<ListRow> rows) {
 }
 
 void WindowView::ApplySelection(std::int32_t field, std::int32_t row) {
-  Guard guard(applying_);
+  ScopedDepth guard(applying_);
   Control* control = Find(field);
   if (!control) return;
   control->selected = row;
@@ -414,7 +404,7 @@ void WindowView::ApplySelection(std::int32_t field, std::int32_t row) {
 }
 
 void WindowView::ApplyContents(std::int32_t field, const std::string& contents) {
-  Guard guard(applying_);
+  ScopedDepth guard(applying_);
   Control* control = Find(field);
   if (!control) return;
   if (control->entry) {

@@ -12,6 +12,7 @@ namespace kw::scenario {
 namespace {
 
 using json = usercontext::InputJson;
+using usercontext::KindOf;
 
 // An error of the input as the scenario's: a key in "steps[N]" names the step apart.
 ParseError AtStep(const usercontext::InputError& e) {
@@ -58,24 +59,10 @@ std::string Quoted(std::string_view text) {
   return out + "\"";
 }
 
-std::string Got(const json& value) {
-  switch (value.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a boolean";
-    case json::value_t::string: return "a text";
-    case json::value_t::number_float: return "a number with a fraction";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "an integer";
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "an object";
-    default: return "something else";
-  }
-}
-
 class Reader {
  public:
   Scenario Read(const json& root) {
-    if (!root.is_object()) Fail("", "a scenario is a JSON object, got " + Got(root));
+    if (!root.is_object()) Fail("", "a scenario is a JSON object, got " + KindOf(root));
     Scenario scenario;
     for (const auto& [key, value] : root.items()) {
       if (key == "globals") {
@@ -83,7 +70,7 @@ class Reader {
       } else if (key == "answers") {
         scenario.answers = ReadAnswers(value);
       } else if (key == "steps") {
-        if (!value.is_array()) Fail("steps", "expected an array of steps, got " + Got(value));
+        if (!value.is_array()) Fail("steps", "expected an array of steps, got " + KindOf(value));
         for (std::size_t i = 0; i < value.size(); ++i) {
           step_ = i;
           scenario.steps.push_back(ReadStep(value[i]));
@@ -102,7 +89,7 @@ class Reader {
   }
 
   const json& Object(const json& value, const std::string& key) const {
-    if (!value.is_object()) Fail(key, "expected an object, got " + Got(value));
+    if (!value.is_object()) Fail(key, "expected an object, got " + KindOf(value));
     return value;
   }
 
@@ -119,16 +106,16 @@ class Reader {
       return n;
     }
     const bool whole = low == kInt32Min && high == kInt32Max;
-    Fail(key, "expected an integer" + (whole ? std::string() : " " + range) + ", got " + Got(value));
+    Fail(key, "expected an integer" + (whole ? std::string() : " " + range) + ", got " + KindOf(value));
   }
 
   std::string Text(const json& value, const std::string& key) const {
-    if (!value.is_string()) Fail(key, "expected a text, got " + Got(value));
+    if (!value.is_string()) Fail(key, "expected a text, got " + KindOf(value));
     return Latin1FromUtf8(value.get_ref<const std::string&>());
   }
 
   bool Boolean(const json& value, const std::string& key) const {
-    if (!value.is_boolean()) Fail(key, "expected true or false, got " + Got(value));
+    if (!value.is_boolean()) Fail(key, "expected true or false, got " + KindOf(value));
     return value.get<bool>();
   }
 
@@ -170,7 +157,7 @@ class Reader {
         if (name == "WINSLCBDG") {
           out.warehouse = usercontext::ExpectText(v, key, usercontext::kAnswerWidth);
         } else if (name == "message_box") {
-          if (!v.is_array()) Fail(key, "expected an array of button codes, got " + Got(v));
+          if (!v.is_array()) Fail(key, "expected an array of button codes, got " + KindOf(v));
           for (std::size_t i = 0; i < v.size(); ++i) {
             out.messageBox.push_back(static_cast<std::int32_t>(
                 Integer(v[i], key + "[" + std::to_string(i) + "]", kInt32Min, kInt32Max)));
@@ -189,7 +176,7 @@ class Reader {
   }
 
   Step ReadStep(const json& value) const {
-    if (!value.is_object()) Fail("", "a step is an object with one key, got " + Got(value));
+    if (!value.is_object()) Fail("", "a step is an object with one key, got " + KindOf(value));
     if (value.size() != 1) {
       if (value.empty()) Fail("", "a step is an object with one key, got none");
       auto it = value.begin();
@@ -220,7 +207,7 @@ class Reader {
             host = true;
           } else if (!w.is_null()) {
             Fail(key, "expected \"host\" or null, got " +
-                          (w.is_string() ? Quoted(w.get_ref<const std::string&>()) : Got(w)));
+                          (w.is_string() ? Quoted(w.get_ref<const std::string&>()) : KindOf(w)));
           }
           (sub == "errors" ? step.hostErrors : step.hostIni) = host;
         }
@@ -245,7 +232,7 @@ class Reader {
         step.text = Text(v, name);
         break;
       case StepKind::Expand:
-        if (!v.is_array() || v.size() != 2) Fail(name, "expected [row, true or false], got " + Got(v));
+        if (!v.is_array() || v.size() != 2) Fail(name, "expected [row, true or false], got " + KindOf(v));
         step.number = static_cast<std::int32_t>(Integer(v[0], name + "[0]", kInt32Min, kInt32Max));
         step.open = Boolean(v[1], name + "[1]");
         break;
