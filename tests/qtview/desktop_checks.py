@@ -288,6 +288,15 @@ def check_host():
     said = wait_for(lambda: status_text() if "ocult" not in (status_text() or "ocult") else None, 5)
     expect(said is not None, "the hiding message stayed after the menu came back: %r" % status_text())
 
+    # The host's own entry opens the menu's quick search, for mouse users.
+    entry = find(host, role="menu item", name="Búsqueda rápida…", showing=False)
+    if expect(entry is not None and has(entry, pyatspi.STATE_ENABLED), "no enabled 'Búsqueda rápida…' in the host"):
+        entry.queryAction().doAction(0)
+        box = wait_for(lambda: find(application(), role="text", name="Búsqueda rápida"), 5)
+        expect(box is not None, "'Búsqueda rápida…' did not open the menu's quick search")
+        if box is not None:
+            xdotool("key", "Escape")
+
     window = xdotool("search", "--onlyvisible", "--name", "^Inventarios$")
     xdotool("windowminimize", "--sync", window)
     expect(gone("^Inventarios$") is not None, "the menu did not minimise")
