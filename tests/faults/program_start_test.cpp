@@ -75,7 +75,7 @@ constexpr std::string_view kSignalRecorder = R"(#!/bin/sh
 while read -r name value; do
   case "$name" in SigBlk:|SigIgn:) echo "$name $value" ;; esac
 done < /proc/$$/status > "${0%/*}/s.tmp"
-mv "${0%/*}/s.tmp" "${0%/*}/signals"
+/bin/mv "${0%/*}/s.tmp" "${0%/*}/signals"
 )";
 
 class ProgramStartTest : public ::testing::Test {
@@ -124,7 +124,7 @@ TEST_F(ProgramStartTest, TheProgramStartsWithNoSignalBlockedOrIgnored) {
 }
 
 TEST_F(ProgramStartTest, TheNamedFileRunsWithTheLinesFirstWordAsItsName) {
-  WriteProgram(folder_ / "Tavirox", "#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s|%s' \"$#\" \"$1\" > \"$d/a.tmp\" && mv \"$d/a.tmp\" \"$d/args\"\n");
+  WriteProgram(folder_ / "Tavirox", "#!/bin/sh\nd=${0%/*}\nprintf '%s|%s' \"$#\" \"$1\" > \"$d/a.tmp\" && /bin/mv \"$d/a.tmp\" \"$d/args\"\n");
   EXPECT_TRUE(SpawnProgram("Tavirox Jos\xE9    clave", folder_ / "Tavirox"));
   ASSERT_TRUE(WaitFor(folder_ / "args"));
   EXPECT_EQ(Read(folder_ / "args"), "1|Jos\xC3\xA9    clave");  // Latin-1 in, UTF-8 out
@@ -132,18 +132,20 @@ TEST_F(ProgramStartTest, TheNamedFileRunsWithTheLinesFirstWordAsItsName) {
   EXPECT_FALSE(SpawnProgram("Tavirox x", folder_));  // a folder does not run
 }
 
-// Twenty programs that end at once and one that does not: the process gains at most one
-// thread, the ended programs are collected, and the one still running holds no thread.
+// Twenty programs that end at once and one that does not: the process gains no thread,
+// the ended programs are collected, and the one still running holds no thread.
 TEST_F(ProgramStartTest, OneReaperCollectsEveryProgramAndHoldsNoThreadPerProgram) {
   WriteProgram(folder_ / "quick", "#!/bin/sh\nexit 0\n");
-  WriteProgram(folder_ / "slow", "#!/bin/sh\nexec sleep 30\n");
-  // ThreadSanitizer starts a thread of its own with the process's second thread: let that
-  // happen before counting, so only the reaper is counted.
-  std::thread([] {}).join();
+  WriteProgram(folder_ / "slow", "#!/bin/sh\nexec /bin/sleep 30\n");
+  // The first program starts the reaper (and, under a sanitizer, maybe the sanitizer's own
+  // thread); from then on no program adds a thread.
+  ASSERT_TRUE(SpawnProgram("quick x", folder_ / "quick"));
+  const auto settle = std::chrono::steady_clock::now() + 10s;
+  while (!Children().empty() && std::chrono::steady_clock::now() < settle) std::this_thread::sleep_for(10ms);
   const std::size_t before = ThreadsOfThisProcess();
   ASSERT_TRUE(SpawnProgram("slow x", folder_ / "slow"));
   for (int i = 0; i < 20; ++i) ASSERT_TRUE(SpawnProgram("quick x", folder_ / "quick"));
-  EXPECT_LE(ThreadsOfThisProcess(), before + 1);
+  EXPECT_EQ(ThreadsOfThisProcess(), before);
 
   const auto until = std::chrono::steady_clock::now() + 10s;
   while (Children().size() > 1 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
@@ -155,7 +157,7 @@ TEST_F(ProgramStartTest, OneReaperCollectsEveryProgramAndHoldsNoThreadPerProgram
   ::kill(children.front().first, SIGKILL);
   while (!Children().empty() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
   EXPECT_TRUE(Children().empty());
-  EXPECT_LE(ThreadsOfThisProcess(), before + 1);
+  EXPECT_EQ(ThreadsOfThisProcess(), before);
 }
 
 }  // namespace
