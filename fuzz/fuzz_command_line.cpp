@@ -1,6 +1,7 @@
 // The external program's command line from any user context: at most 255 characters,
-// no trailing blank, the program's name first, and the rest reaching the program as
-// its one argument whatever characters the context holds.
+// no trailing blank, no NUL (a null-ended part ends at one, one in a fixed-width part is a
+// blank), the program's name first, and the rest reaching the program as its one
+// argument whatever characters the context holds.
 #include <string>
 
 #include "fuzz_check.hpp"
@@ -15,6 +16,7 @@ void CheckLine(const kw::launch::UserContext& context) {
   const std::string line = kw::launch::BuildCommandLine(context);
   FUZZ_CHECK(line.size() <= kw::launch::kCommandLineMax);
   FUZZ_CHECK(line.empty() || line.back() != ' ');
+  FUZZ_CHECK(line.find('\0') == std::string::npos);
   // A context that is blank from the user on leaves the program's name alone.
   FUZZ_CHECK(line == "Tavirox" || line.starts_with(kw::launch::kProgramPrefix));
 
@@ -34,14 +36,18 @@ void CheckLine(const kw::launch::UserContext& context) {
     whole.append(text);
     whole.append(width - text.size(), ' ');
   };
-  fixed(context.usuario, 8);
-  fixed(context.password, 8);
+  const auto nullEnded = [](std::string_view text) { return text.substr(0, text.find('\0')); };
+  fixed(nullEnded(context.usuario), 8);
+  fixed(nullEnded(context.password), 8);
   fixed(context.paso, 1);
   fixed(context.grupo, 4);
-  fixed(context.compania, 2);
+  fixed(nullEnded(context.compania), 2);
   fixed(context.aplicacion, 12);
-  whole.append(context.bodega);
+  whole.append(nullEnded(context.bodega));
   whole.resize(std::min(whole.size(), kw::launch::kCommandLineMax));
+  for (char& c : whole) {
+    if (c == '\0') c = ' ';
+  }
   FUZZ_CHECK(line == kw::Clip(whole));
 }
 
