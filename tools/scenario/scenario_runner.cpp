@@ -56,18 +56,6 @@ void OnAnotherThread(Call&& call, const char* what) {
   other.join();
 }
 
-usercontext::StandInAnswers StandIns(const Answers& a) {
-  usercontext::StandInAnswers s;
-  s.verifyDefault = a.verifyDefault;
-  s.verifyByProcedure = a.verifyByProcedure;
-  s.spr = a.spr;
-  s.scc = a.scc;
-  s.vsv = a.vsv;
-  s.startFails = a.startFails;
-  s.warehouse = a.warehouse;
-  return s;
-}
-
 // Writes the globals as the runner's own; GlobalRequest is kept for the next "open".
 void ApplyGlobals(const GlobalSettings& settings, std::uint8_t& request) {
   Tracer::RunnerWrites mine;
@@ -161,7 +149,7 @@ class Runner {
   Runner(const Scenario& scenario, std::ostream& out, const RunOptions& options)
       : scenario_(scenario),
         tracer_(out, &hostErrors_, &hostIni_),
-        siblings_(StandIns(scenario.answers)),
+        siblings_(scenario.answers),  // the stand-ins' part of the answers
         answers_(scenario.answers.messageBox) {
     tracer_.ShowSecrets(options.showSecrets);
   }
