@@ -23,6 +23,17 @@ namespace {
 using qtview::FromLatin1;
 using qtview::ToLatin1;
 
+// The dialog's two buttons at the foot of `layout`: `accept` with its Spanish text, and
+// "Cancelar"; they accept and reject the dialog.
+void AddButtons(QDialog& dialog, QVBoxLayout& layout, QDialogButtonBox::StandardButton accept, const QString& text) {
+  auto* buttons = new QDialogButtonBox(accept | QDialogButtonBox::Cancel);
+  buttons->button(accept)->setText(text);
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+  layout.addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+}
+
 // An answer that is given once: by the GUI, or by whoever drops it unanswered.
 template <class T>
 struct Pending {
@@ -103,12 +114,7 @@ std::optional<std::string> GuiDesk::ChooseWarehouse(const std::vector<Warehouse>
         }
         if (!list->currentItem() && list->count() > 0) list->setCurrentRow(0);
         layout->addWidget(list);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
-        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
-        layout->addWidget(buttons);
-        connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        AddButtons(dialog, *layout, QDialogButtonBox::Ok, QStringLiteral("Aceptar"));
         connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
         dialog.resize(320, 260);
         Answer answer;
@@ -179,12 +185,7 @@ std::optional<std::map<std::string, std::string>> GuiDesk::EditControlRights(
         }
         table->resizeColumnToContents(0);
         layout->addWidget(table);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
-        buttons->button(QDialogButtonBox::Save)->setText(QStringLiteral("&Guardar"));
-        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
-        layout->addWidget(buttons);
-        connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        AddButtons(dialog, *layout, QDialogButtonBox::Save, QStringLiteral("&Guardar"));
         dialog.resize(380, 300);
         Answer answer;
         if (Modal(&dialog) == QDialog::Accepted) {
