@@ -47,6 +47,17 @@ for file in usr/bin/inventarios usr/bin/kwomd-scenario usr/libexec/kwomd/Tavirox
 done
 echo "ok   ldd: every library found, the project's own from the root"
 
+check="${src}/tests/packaging/check_dynamic_symbols.cmake"
+classes="typeinfo for kw::;typeinfo name for kw::;vtable for kw::"
+cmake -DNM=nm -DLIBRARY="${libdir}/libkwomd.so.0" "-DPREFIXES=KWOMD_INIT;KWOMD_TREEAPP;KWOMD_KILL" -DMINIMUM=3 \
+      -P "${check}" || fail "nm -D libkwomd.so.0"
+cmake -DNM=nm -DLIBRARY="${libdir}/libkwomd_runtime.so.0" "-DPREFIXES=kw::;${classes}" -DMINIMUM=50 \
+      -P "${check}" || fail "nm -D libkwomd_runtime.so.0"
+cmake -DNM=nm -DLIBRARY="${libdir}/libkwomd_usercontext.so.0" -DMINIMUM=25 \
+      "-DPREFIXES=kw::usercontext::;QOR::;GLO::;typeinfo for kw::usercontext::;typeinfo name for kw::usercontext::;vtable for kw::usercontext::" \
+      -P "${check}" || fail "nm -D libkwomd_usercontext.so.0"
+echo "ok   nm -D: each packaged library exports its public API only"
+
 demo="${root}/usr/bin/inventarios"
 nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="${work}/home"
            XDG_CONFIG_HOME="${work}/config" XDG_CACHE_HOME="${work}/cache" XDG_RUNTIME_DIR="${work}/runtime")
