@@ -29,5 +29,6 @@ rm -f "${out}"/*.deb "${out}"/*.ddeb "${out}"/*.changes "${out}"/*.buildinfo
 cp "${work}"/*.deb "${work}"/*.changes "${work}"/*.buildinfo "${out}/"
 ls -1 "${out}"/*.deb
 
-# Every binary package: no error, no warning.
-lintian --pedantic --info --fail-on error,warning --tag-display-limit 0 "${out}"/*.deb
+# Every binary package: no error, no warning (the info lines shown are explained in the
+# README, "Packages").
+lintian --pedantic --display-info --fail-on error,warning --tag-display-limit 0 "${out}"/*.deb
