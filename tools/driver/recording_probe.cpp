@@ -7,6 +7,12 @@ std::string Number(std::int32_t n) { return std::to_string(n); }
 std::string Number(EventCode code) { return std::to_string(static_cast<std::int32_t>(code)); }
 std::string Quoted(std::string_view latin1) { return "\"" + std::string(latin1) + "\""; }
 
+template <class Record>
+std::vector<Record> Copy(std::mutex& mutex, const std::vector<Record>& records) {
+  std::lock_guard lock(mutex);
+  return records;
+}
+
 }  // namespace
 
 void RecordingProbe::PropertySet(WindowRef ref, std::int32_t field, PropertyCode code, const PropertyValue& value) {
@@ -66,55 +72,25 @@ void RecordingProbe::ProcedureNamed(const ErrorClass*, std::optional<std::string
   journal_.push_back("named " + (name ? std::string(*name) : std::string("none")));
 }
 
-std::vector<PropertyRecord> RecordingProbe::Properties() const {
-  std::lock_guard lock(mutex_);
-  return properties_;
-}
+std::vector<PropertyRecord> RecordingProbe::Properties() const { return Copy(mutex_, properties_); }
 
-std::vector<SelectionRecord> RecordingProbe::Selections() const {
-  std::lock_guard lock(mutex_);
-  return selections_;
-}
+std::vector<SelectionRecord> RecordingProbe::Selections() const { return Copy(mutex_, selections_); }
 
-std::vector<PostedRecord> RecordingProbe::Posted() const {
-  std::lock_guard lock(mutex_);
-  return posted_;
-}
+std::vector<PostedRecord> RecordingProbe::Posted() const { return Copy(mutex_, posted_); }
 
-std::vector<std::int32_t> RecordingProbe::Keys() const {
-  std::lock_guard lock(mutex_);
-  return keys_;
-}
+std::vector<std::int32_t> RecordingProbe::Keys() const { return Copy(mutex_, keys_); }
 
-std::vector<std::int32_t> RecordingProbe::Alerts() const {
-  std::lock_guard lock(mutex_);
-  return alerts_;
-}
+std::vector<std::int32_t> RecordingProbe::Alerts() const { return Copy(mutex_, alerts_); }
 
-std::vector<MessageRecord> RecordingProbe::Messages() const {
-  std::lock_guard lock(mutex_);
-  return messages_;
-}
+std::vector<MessageRecord> RecordingProbe::Messages() const { return Copy(mutex_, messages_); }
 
-std::vector<NotifyRecord> RecordingProbe::Notifications() const {
-  std::lock_guard lock(mutex_);
-  return notifications_;
-}
+std::vector<NotifyRecord> RecordingProbe::Notifications() const { return Copy(mutex_, notifications_); }
 
-std::vector<ReturnRecord> RecordingProbe::Returns() const {
-  std::lock_guard lock(mutex_);
-  return returns_;
-}
+std::vector<ReturnRecord> RecordingProbe::Returns() const { return Copy(mutex_, returns_); }
 
-std::vector<std::optional<std::string>> RecordingProbe::Names() const {
-  std::lock_guard lock(mutex_);
-  return names_;
-}
+std::vector<std::optional<std::string>> RecordingProbe::Names() const { return Copy(mutex_, names_); }
 
-std::vector<std::string> RecordingProbe::Journal() const {
-  std::lock_guard lock(mutex_);
-  return journal_;
-}
+std::vector<std::string> RecordingProbe::Journal() const { return Copy(mutex_, journal_); }
 
 void RecordingProbe::Clear() {
   std::lock_guard lock(mutex_);
