@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "runtime/latin1.hpp"
+#include "tree/read_ahead.hpp"
 
 namespace kw::tree {
 namespace {
@@ -72,7 +73,10 @@ FindResult Find(ProcedureData& data, std::int32_t selectedRow, ListPlace place) 
   const std::int32_t n = qprc.Records();
   const FindMatcher matcher(data.loc.FIND.View(), exact);
   std::int32_t position = start;
-  while (position <= n && !matcher.Matches(qprc.At(position).TEXTO.View())) ++position;
+  for (; position <= n; ++position) {
+    ReadAhead(qprc, position);
+    if (matcher.Matches(qprc.At(position).TEXTO.View())) break;
+  }
 
   // The buffer holds the entry read last, as reading each one in turn would leave it.
   FindResult result;

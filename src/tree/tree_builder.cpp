@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tree/catalogue.hpp"
+#include "tree/read_ahead.hpp"
 #include "usercontext/globals.hpp"
 #include "usercontext/module_names.hpp"
 #include "usercontext/siblings.hpp"
@@ -220,6 +221,7 @@ void FinishNodes(ProcedureData& data) {
     texts.reserve(static_cast<std::size_t>(n));
   }
   for (std::int32_t i = 1; i <= n; ++i) {
+    if (distinct) ReadAhead(qprc, i);
     auto& node = qprc.MutableAt(i);
     char orden[12];
     node.ORDEN = Orden(i, orden);
