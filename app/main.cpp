@@ -36,6 +36,7 @@
 #include "runtime/external_program.hpp"
 #include "runtime/framework_classes.hpp"
 #include "runtime/threads.hpp"
+#include "usercontext/globals.hpp"
 #include "usercontext/siblings.hpp"
 
 namespace {
@@ -200,7 +201,7 @@ int main(int argc, char** argv) {
   kw::demo::ApplyGlobals(*profile);
   // The quick search lists first what this user started last (not for a screenshot).
   if (!screenshot) {
-    const auto user = profile->globals.find("QOR:USUARIO");
+    const auto user = profile->globals.find(std::string(QOR::USUARIO.Name()));
     const std::string* userName = user == profile->globals.end() ? nullptr : std::get_if<std::string>(&user->second);
     const auto recentFile =
         kw::demo::RecentFileFor(userData.savedProfile.parent_path(), userName ? *userName : std::string());

@@ -84,7 +84,7 @@ std::string ActionWords(const NodeExplanation& node, const launch::LaunchPlan& p
     case launch::LaunchStep::Start:
       return title + StartWords(node.target, false);
     case launch::LaunchStep::StartFiltered:
-      return title + W("GLO:FILTRADO := ") + Quoted(node.filter) + "; " + StartWords(node.target, false);
+      return title + std::string(GLO::FILTRADO.Name()) + " := " + Quoted(node.filter) + "; " + StartWords(node.target, false);
     case launch::LaunchStep::ExternalProgram:
       return title + W("ejecuta el programa externo: ") + node.commandLine;
     case launch::LaunchStep::StartHelp:
