@@ -23,11 +23,11 @@ namespace kw::scenario {
 // KWOMD:TREEAPP is called. A snapshot shows them in the table's order, GlobalRequest last.
 constexpr std::string_view kGlobalRequest = "GlobalRequest";
 
-struct GlobalValue {
+struct GlobalSetting {
   std::string_view name;  // the table's name, or kGlobalRequest
   usercontext::GlobalValue value;  // Latin-1 text, or a number in range
 };
-using GlobalSettings = std::vector<GlobalValue>;  // in the file's order
+using GlobalSettings = std::vector<GlobalSetting>;  // in the file's order
 
 // The stand-ins' answers, as the demo's profile gives them too, and the runner's own two.
 struct Answers : usercontext::StandInAnswers {
