@@ -31,4 +31,5 @@ ls -1 "${out}"/*.deb
 
 # Every binary package: no error, no warning (the info lines shown are explained in the
 # README, "Packages").
-lintian --pedantic --display-info --fail-on error,warning --tag-display-limit 0 "${out}"/*.deb
+# lintian leaves folders of its own in the temporary directory: give it ours.
+TMPDIR="${work}" lintian --pedantic --display-info --fail-on error,warning --tag-display-limit 0 "${out}"/*.deb
