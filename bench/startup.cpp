@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
               first.width, first.height);
   std::printf("demo, start to its application object: %.1f ms (ratio %.2f vs %s)\n", Median(demoApp),
               Median(demoApp) / Median(plainApp), baseline);
-  std::printf("demo, peak memory to the first painted frame: %.1f MiB (ratio %.2f vs %s)\n", mib, mib / baseMib,
+  std::printf("demo, peak memory to the first painted frame: %.1f MiB (ratio %.3f vs %s)\n", mib, mib / baseMib,
               baseline);
   const bool timeHeld = ms / baseMs <= 1.2;
   const bool memoryHeld = mib / baseMib <= 1.15;
