@@ -18,8 +18,8 @@ for preset in "${presets[@]}"; do
   cmake --build --preset "${preset}" -j "${jobs}"
   echo "== ${preset}: test"
   # The tests get a temporary directory of their own, which they must leave empty.
-  scratch="$(pwd)/build/${preset}/test-tmp"
-  rm -rf "${scratch}" && mkdir -p "${scratch}"
+  scratch="$(mktemp -d)"
+  trap 'rm -rf "${scratch}"' EXIT
   TMPDIR="${scratch}" ctest --preset "${preset}" -j "${jobs}" --label-exclude longfuzz
   if [[ -n "$(ls -A "${scratch}")" ]]; then
     echo "== ${preset}: the tests left this in the temporary directory:" >&2
