@@ -212,7 +212,10 @@ ThreadNumber DemoSiblings::Start(std::string_view name, std::size_t stackSize, s
         running_.erase(self);
       },
       stackSize, std::move(argument));
-  if (started != 0) running_.insert(started);
+  if (started == 0) return 0;
+  running_.insert(started);
+  lock.unlock();
+  if (started_) started_(caller);
   return started;
 }
 

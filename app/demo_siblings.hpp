@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,9 @@ class DemoSiblings final : public usercontext::Siblings {
   std::vector<ThreadNumber> RunningProcedures() const;
   // Where the last help index went (empty before the first).
   std::filesystem::path LastHelpIndex() const;
+  // Told, on the caller's thread, of every procedure that Start really started, with the
+  // caller's thread (the menu's). Set before the menu opens.
+  void OnStarted(std::function<void(ThreadNumber caller)> heard) { started_ = std::move(heard); }
 
   void Init(usercontext::Sibling sibling, ErrorClass* errors, INIClass* ini) override;
   void Kill(usercontext::Sibling sibling) override;
@@ -86,6 +90,7 @@ class DemoSiblings final : public usercontext::Siblings {
   std::filesystem::path profilePath_;
   Desk& desk_;
   std::set<ThreadNumber> running_;
+  std::function<void(ThreadNumber)> started_;
   std::filesystem::path lastHelp_;
   std::map<std::pair<ThreadNumber, std::string>, std::unique_ptr<FileManager>> managers_;
 };

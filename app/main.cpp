@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -120,7 +121,9 @@ UserData UserDataPaths(const std::filesystem::path& profilePath, bool create) {
 
 // The external program is the file the profile names (relative to the profile's folder),
 // or the stand-in Tavirox installed with this program; it is run as that file, whatever PATH holds.
-void UseProgramFile(const kw::demo::Profile& profile, const std::filesystem::path& profilePath) {
+// `started` hears each run that started, on the caller's thread.
+void UseProgramFile(const kw::demo::Profile& profile, const std::filesystem::path& profilePath,
+                    std::function<void(kw::ThreadNumber caller)> started) {
   std::filesystem::path program;
   if (!profile.externalProgram.empty()) {
     program = profile.externalProgram;
@@ -132,7 +135,11 @@ void UseProgramFile(const kw::demo::Profile& profile, const std::filesystem::pat
     std::error_code ec;
     program = (std::filesystem::exists(libexec / "Tavirox", ec) ? libexec : self) / "Tavirox";
   }
-  kw::SetProgramRunner([program](std::string_view line) { return kw::SpawnProgram(line, program); });
+  kw::SetProgramRunner([program, started = std::move(started)](std::string_view line) {
+    const bool ran = kw::SpawnProgram(line, program);
+    if (ran && started) started(kw::threads::Current());
+    return ran;
+  });
 }
 
 void WaitForProcedures(const kw::demo::DemoSiblings& siblings) {
@@ -193,10 +200,15 @@ int main(int argc, char** argv) {
   }
   QApplication::setQuitOnLastWindowClosed(false);
   kw::qtview::InstallFontSubstitutions();
-  UseProgramFile(*profile, std::filesystem::absolute(options.profile));
 
   kw::qtview::ViewHub hub;
   hub.Install();
+  // What the module really started (a procedure, the external program) is what the quick
+  // search lists among the recent, not every leaf the user accepted.
+  const auto started = [&hub](kw::ThreadNumber caller) {
+    QMetaObject::invokeMethod(&hub, [&hub, caller] { hub.ProcedureStarted(caller); }, Qt::QueuedConnection);
+  };
+  UseProgramFile(*profile, std::filesystem::absolute(options.profile), started);
   kw::demo::GuiDesk desk(screenshot);
   kw::demo::ApplyGlobals(*profile);
   // The quick search lists first what this user started last (not for a screenshot).
@@ -214,6 +226,7 @@ int main(int argc, char** argv) {
     });
   }
   kw::demo::DemoSiblings siblings(*profile, userData.savedProfile, desk);
+  siblings.OnStarted(started);
   kw::usercontext::InstallSiblings(&siblings);
 
   kw::ErrorClass errors;

@@ -50,6 +50,12 @@ void ViewHub::Open(std::uint64_t id, WindowLook look, WindowState state) {
   emit ViewOpened(view);
 }
 
+void ViewHub::ProcedureStarted(ThreadNumber thread) {
+  for (auto& [id, view] : views_) {
+    if (view->Thread() == thread) view->ProcedureStarted();
+  }
+}
+
 void ViewHub::SetRecent(std::vector<std::string> recent, std::function<void(const std::vector<std::string>&)> save) {
   recent_ = std::move(recent);
   if (recent_.size() > kRecentKept) recent_.resize(kRecentKept);

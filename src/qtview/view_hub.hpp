@@ -40,6 +40,9 @@ class ViewHub final : public QObject {
   // quick search lists first; `save` is told of every change (for the user's file).
   void SetRecent(std::vector<std::string> recent, std::function<void(const std::vector<std::string>&)> save);
   const std::vector<std::string>& Recent() const { return recent_; }
+  // The module started a procedure on `thread` (a menu's): that menu's view records the
+  // leaf its user accepted last among the recent.
+  void ProcedureStarted(ThreadNumber thread);
 
   // The views of the windows open now, the latest last.
   std::vector<WindowView*> Views() const;

@@ -433,8 +433,8 @@ bool WindowView::OpenQuickSearch() {
     connect(popup_, &QuickSearchPopup::Picked, this, [this](int row) {
       Control* c = Find(quickField_);
       if (!c || !c->sync) return;
-      StartedFromTree(*c, row);
       c->sync->StartRow(row);
+      StartedFromTree(*c, row);
     });
   }
   popup_->Open(control->tree);
@@ -442,11 +442,18 @@ bool WindowView::OpenQuickSearch() {
 }
 
 void WindowView::StartedFromTree(Control& control, int flat) {
-  // A leaf started is a procedure started: the quick search lists it among the recent.
+  // A leaf accepted may start a procedure; whether it did, the module tells (ProcedureStarted).
+  acceptedLeaf_.clear();
   if (flat < 0 || control.model->HasChildren(flat) || !recentStarted_) return;
   QuickSearch paths;
   paths.SetRows(control.model->Rows());
-  recentStarted_(paths.Path(flat));
+  acceptedLeaf_ = paths.Path(flat);
+}
+
+void WindowView::ProcedureStarted() {
+  if (acceptedLeaf_.empty() || !recentStarted_) return;
+  recentStarted_(acceptedLeaf_);
+  acceptedLeaf_.clear();
 }
 
 void WindowView::BringToFront() {
@@ -473,6 +480,12 @@ void WindowView::closeEvent(QCloseEvent* event) {
 
 void WindowView::Post(UserAction action) {
   searchedFrom_ = nullptr;
+  // Only the tree's own selecting, opening and accepting keep the leaf accepted last:
+  // whatever else the user does next may start a procedure of its own.
+  const bool treeMove = std::holds_alternative<user::SelectRow>(action) ||
+                        std::holds_alternative<user::OpenBranch>(action) ||
+                        std::holds_alternative<user::Accept>(action);
+  if (!treeMove || FieldOf(action) != quickField_) acceptedLeaf_.clear();
   threads::Post(thread_, std::move(action));
 }
 

@@ -60,10 +60,14 @@ class WindowView final : public QWidget {
   void BringToFront();
 
   // Where the quick search finds the nodes started last (paths, newest first) and tells
-  // of a node the user starts from the tree.
+  // of a node the user started from the tree.
   using RecentList = std::function<std::vector<std::string>()>;
   using RecentStarted = std::function<void(const std::string& path)>;
   void SetRecent(RecentList list, RecentStarted started);
+  // The module started a procedure (or the external program) on this window's thread:
+  // the leaf the user accepted last in the tree counts as started. An accept the module
+  // refused (the warehouse rule, a start that failed) leaves the recent list as it was.
+  void ProcedureStarted();
   // Opens the quick search (Ctrl+K) of the window's tree list; false without one.
   bool OpenQuickSearch();
   QuickSearchPopup* QuickSearchBox() const { return popup_; }
@@ -107,6 +111,7 @@ class WindowView final : public QWidget {
   QSize design_;      // the size the resource gives, in pixels
   QWidget* searchedFrom_ = nullptr;  // the entry or list the user searched from last
   void StartedFromTree(Control& control, int flat);
+  std::string acceptedLeaf_;  // the path of the leaf accepted last, until a start or another action
   std::unique_ptr<QuickSearch> quick_;
   QuickSearchPopup* popup_ = nullptr;
   std::int32_t quickField_ = 0;  // the tree list the quick search serves

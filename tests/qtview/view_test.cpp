@@ -661,7 +661,13 @@ class ViewTest : public QObject {
     std::int32_t choice = 0;
     QVERIFY(window_->Run([&](WindowThread::Data& d) { choice = d.window->Choice(kTree); }));
     QCOMPARE(choice, 3);
+    // The node counts as started only when the module starts something for it; this
+    // window starts nothing, as when the warehouse rule refuses or a start fails.
+    QVERIFY(hub_->Recent().empty());
+    hub_->ProcedureStarted(view_->Thread());
     QCOMPARE(hub_->Recent(), (std::vector<std::string>{"Uno\x1FUno.a\x1FUno.a.i"}));
+    hub_->ProcedureStarted(view_->Thread());  // heard once, recorded once
+    QCOMPARE(hub_->Recent().size(), std::size_t{1});
 
     // Empty, it lists the recent nodes; Escape closes it and nothing is posted.
     window_->ClearTaken();
@@ -672,6 +678,19 @@ class ViewTest : public QObject {
     QVERIFY(!popup->isVisible());
     QVERIFY(window_->Settle());
     QVERIFY(window_->Taken().empty());
+
+    // A leaf accepted and refused, then another action of the user: a start heard after
+    // it is that action's, not the leaf's.
+    QTest::keyClick(view_, Qt::Key_K, Qt::ControlModifier);
+    QTRY_VERIFY(popup->isVisible());
+    QTest::keyClicks(popup->Entry(), QStringLiteral("dos"));
+    QTest::keyClick(popup->Entry(), Qt::Key_Return);
+    QVERIFY(window_->Settle());
+    auto* find = view_->findChild<QLineEdit*>(QStringLiteral("?Find"));
+    QTest::keyClicks(find, QStringLiteral("x"));
+    QVERIFY(window_->Settle());
+    hub_->ProcedureStarted(view_->Thread());
+    QCOMPARE(hub_->Recent(), (std::vector<std::string>{"Uno\x1FUno.a\x1FUno.a.i"}));
     hub_->SetRecent({}, nullptr);
   }
 
