@@ -19,7 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -31,6 +33,8 @@
 #include "no_display.hpp"
 #include "profile.hpp"
 #include "recent_file.hpp"
+#include "runtime/probe.hpp"
+#include "tracer.hpp"
 #include "qtview/fonts.hpp"
 #include "qtview/view_hub.hpp"
 #include "qtview/window_view.hpp"
@@ -48,6 +52,7 @@ constexpr int kNoDisplay = 1;
 struct Options {
   std::string profile;
   std::string screenshot;
+  std::string trace;
 };
 
 // Parses the options; returns the exit status when the program ends here (help, version,
@@ -73,7 +78,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
       QStringLiteral("screenshot"),
       QStringLiteral("Renders the opened menu window to FILE (PNG) and exits; with no display, offscreen."),
       QStringLiteral("FILE"));
-  parser.addOptions({help, version, profile, screenshot});
+  const QCommandLineOption trace(
+      QStringLiteral("trace"),
+      QStringLiteral("Writes what crosses the menu module's edge to FILE as it happens: the properties, "
+                     "selections, events, message boxes, notifications and programs the run-time handles "
+                     "for it, one JSON object a line, texts in UTF-8 (as kwomd-scenario's trace)."),
+      QStringLiteral("FILE"));
+  parser.addOptions({help, version, profile, screenshot, trace});
   if (!parser.parse(arguments)) {
     std::fprintf(stderr, "inventarios: %s (see --help)\n", parser.errorText().toLocal8Bit().constData());
     return kUsageError;
@@ -96,6 +107,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   }
   options.profile = parser.value(profile).toLocal8Bit().toStdString();
   options.screenshot = parser.value(screenshot).toLocal8Bit().toStdString();
+  options.trace = parser.value(trace).toLocal8Bit().toStdString();
   return std::nullopt;
 }
 
@@ -177,6 +189,17 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
 
+  // The trace goes out line by line, so that a reader sees each event as it happens.
+  std::ofstream traceFile;
+  if (!options.trace.empty()) {
+    traceFile.open(options.trace, std::ios::binary | std::ios::trunc);
+    if (!traceFile) {
+      std::fprintf(stderr, "inventarios: %s: cannot write the trace\n", options.trace.c_str());
+      return kUsageError;
+    }
+    traceFile << std::unitbuf;
+  }
+
   if (kw::demo::NoDisplay()) {
     if (!screenshot) {
       std::fprintf(stderr, "inventarios: no display (DISPLAY is not set or not reachable); "
@@ -231,6 +254,11 @@ int main(int argc, char** argv) {
 
   kw::ErrorClass errors;
   kw::INIClass ini;
+  std::unique_ptr<kw::scenario::Tracer> tracer;
+  if (traceFile.is_open()) {
+    tracer = std::make_unique<kw::scenario::Tracer>(traceFile, &errors, &ini);
+    kw::SetProbe(tracer.get());
+  }
   KWOMD_INIT(&errors, &ini);
 
   kw::demo::HostWindow host;
@@ -309,5 +337,6 @@ int main(int argc, char** argv) {
   KWOMD_KILL();
   kw::SetProgramRunner(nullptr);
   kw::usercontext::InstallSiblings(nullptr);
+  kw::SetProbe(nullptr);
   return result;
 }

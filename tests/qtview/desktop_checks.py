@@ -5,11 +5,13 @@ Run by desktop_test.sh inside an X session with a window manager and the accessi
 bus, with the demo already started. Input goes through xdotool as real X events; what
 the windows show is read back through AT-SPI, as a screen reader reads it.
 
-    desktop_checks.py CHECK     (walk, focus, dropdown, host, keyboard, quick, scale)
+    desktop_checks.py CHECK     (walk, focus, dropdown, host, keyboard, quick, trace, scale)
 
 Prints one line per failed expectation and exits 1 when there is one.
 """
 
+import json
+import os
 import subprocess
 import sys
 import time
@@ -348,6 +350,87 @@ def check_quick():
     expect(visible_window("^KWOC3:WINRPTBDG$") is not None, "Enter on the first result did not start its procedure")
 
 
+def trace_lines():
+    """The demo's trace so far (DEMO_TRACE: JSON Lines, UTF-8), whole lines only."""
+    with open(os.environ["DEMO_TRACE"], encoding="utf-8") as f:
+        text = f.read()
+    return [json.loads(line) for line in text.split("\n")[:-1]]
+
+
+def module_saw(mark, title):
+    """What crossed the module's edge from trace line `mark` on, until the module took
+    the accept and the procedure's window `title` showed. The started procedure's thread
+    (a notification's parameter) differs from one start to the next and is left out."""
+    got = wait_for(lambda: visible_window("^%s$" % title, 0.1) and any(
+        l.get("op") == "TakeAccepted" for l in trace_lines()[mark:]), 10)
+    if not expect(got is not None, "no %s window, or the module took no accept" % title):
+        return None
+    time.sleep(0.5)  # anything else the start sets off
+    seen = []
+    for line in trace_lines()[mark:]:
+        if line.get("ev") == "notify":
+            line.pop("param", None)
+        seen.append(line)
+    return seen
+
+
+def check_trace():
+    """A node started by the quick search (Ctrl+K, type, Enter) reaches the module as the
+    same selection and accept as a double-click on its row by hand, with the same
+    answers of the module: the two traces are the same."""
+    menu = menu_window()
+    if not expect(menu is not None, "the menu window is not in the accessible tree"):
+        return
+    tree = find(menu, role="tree")
+    title = "KWOC1:BRWCTZV"
+    row = wait_for(lambda: next((c for c in cells(tree) if c.name == "Cotizaciones"), None), 5)
+    if not expect(row is not None, "no row 'Cotizaciones'"):
+        return
+    xdotool("windowactivate", "--sync", xdotool("search", "--onlyvisible", "--name", "^" + menu.name + "$"))
+    time.sleep(0.5)
+    mark = len(trace_lines())
+    x, y = centre(row)
+    xdotool("mousemove", str(x), str(y))
+    time.sleep(0.2)
+    xdotool("click", "--repeat", "2", "--delay", "80", "1")
+    by_hand = module_saw(mark, title)
+    if by_hand is None:
+        return
+    expect([l.get("op") for l in by_hand if l.get("ev") == "wm"] == ["TakeNewSelection", "TakeAccepted"],
+           "a double-click by hand reached the module as %r" % by_hand)
+
+    # The procedure ends; the menu comes back; another row is chosen, so that the quick
+    # search's selection is a new one as the click's was.
+    procedure = top_window(title)
+    click(find(procedure, role="push button", name="Cerrar"))
+    expect(gone("^%s$" % title) is not None, "the procedure's window stayed")
+    menu = menu_window()
+    tree = find(menu, role="tree")
+    other = wait_for(lambda: next((c for c in cells(tree) if c.name == "Movimiento de Inventarios"
+                                   and has(c, pyatspi.STATE_SHOWING)), None), 10)
+    if not expect(other is not None, "the menu did not come back with its rows"):
+        return
+    click(other)
+    expect(wait_for(lambda: selected_rows(tree) == ["Movimiento de Inventarios"], 5) is not None,
+           "a click on 'Movimiento de Inventarios' selected %r" % selected_rows(tree))
+    time.sleep(0.5)
+
+    mark = len(trace_lines())
+    xdotool("key", "ctrl+k")
+    entry = wait_for(lambda: find(application(), role="text", name="Búsqueda rápida"), 5)
+    if not expect(entry is not None, "Ctrl+K showed no quick search"):
+        return
+    wait_for(lambda: has(entry, pyatspi.STATE_FOCUSED), 5)
+    xdotool("type", "--delay", "40", "cotiz")
+    time.sleep(0.3)
+    xdotool("key", "Return")
+    quick = module_saw(mark, title)
+    if quick is None:
+        return
+    expect(quick == by_hand, "the quick search reached the module otherwise than a double-click:\n"
+           "  by hand: %s\n  quick:   %s" % (by_hand, quick))
+
+
 def check_scale():
     """At a scale factor of 2 the whole window stays on the screen."""
     menu = menu_window()
@@ -371,6 +454,7 @@ CHECKS = {
     "keyboard": check_keyboard,
     "quick": check_quick,
     "scale": check_scale,
+    "trace": check_trace,
 }
 
 if __name__ == "__main__":

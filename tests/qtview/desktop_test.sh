@@ -44,7 +44,13 @@ with open(path, "w", encoding="utf-8") as f:
 PY
 fi
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-"${app}" --profile "${x_work}/profile.json" >"${x_work}/app.log" 2>&1 &
+# The trace check reads what crosses the module's edge from the demo's trace (JSON Lines, UTF-8).
+trace=()
+if [[ "${check}" == trace ]]; then
+  export DEMO_TRACE="${x_work}/trace.jsonl"
+  trace=(--trace "${DEMO_TRACE}")
+fi
+"${app}" --profile "${x_work}/profile.json" "${trace[@]}" >"${x_work}/app.log" 2>&1 &
 app_pid=$!
 "${python}" "${here}/desktop_checks.py" "${check}"
 status=$?
