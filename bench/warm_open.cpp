@@ -4,12 +4,12 @@
 // close event posted to the menu's thread) to the window gone and KWOMD:TREEAPP
 // returned. Beside it, in the same process and in turn, a new plain window with a
 // QTreeView of the same texts and levels, opened and closed.
-#include <QPointer>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QWidget>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "bench_support.hpp"
@@ -59,8 +59,8 @@ class Host {
   std::optional<Opening> Open(qtview::ViewHub& hub) {
     Opening o;
     ended_.reset();
-    std::optional<Clock::time_point> built;
-    const auto connection = QObject::connect(&hub, &qtview::ViewHub::ViewOpened, [&built] { built = Clock::now(); });
+    const auto built = std::make_shared<std::optional<Clock::time_point>>();
+    const auto connection = QObject::connect(&hub, &qtview::ViewHub::ViewOpened, [built] { *built = Clock::now(); });
     app_.WatchArrival(&hub);
     app_.WatchFrame();
     const auto t0 = Clock::now();
@@ -70,12 +70,13 @@ class Host {
           threads::Notify(kMenuEnded, 1, 0);
         },
         kMenuStack);
-    if (menu_ == 0 || !RunUntil([&] { return app_.FrameSeen(); })) return std::nullopt;
-    o.openMs = Ms(app_.FrameAt() - t0);
+    const bool painted = menu_ != 0 && RunUntil([&] { return app_.FrameSeen(); });
     QObject::disconnect(connection);
-    if (built && app_.ArrivalAt()) {
+    if (!painted) return std::nullopt;
+    o.openMs = Ms(app_.FrameAt() - t0);
+    if (built->has_value() && app_.ArrivalAt()) {
       o.arrivedMs = Ms(*app_.ArrivalAt() - t0);
-      o.builtMs = Ms(*built - t0);
+      o.builtMs = Ms(**built - t0);
     }
     app_.WatchArrival(nullptr);
     // The menu has finished opening when its thread waits and the GUI has shown all it sent.
@@ -91,15 +92,15 @@ class Host {
   }
 
   std::optional<double> Close() {
-    std::optional<Clock::time_point> gone;
-    QPointer<qtview::WindowView> view(view_);
-    QObject::connect(view_, &QObject::destroyed, [&gone] { gone = Clock::now(); });
+    // Shared with the connection, which may outlive this call when the window never goes.
+    const auto gone = std::make_shared<std::optional<Clock::time_point>>();
+    QObject::connect(view_, &QObject::destroyed, [gone] { *gone = Clock::now(); });
     const auto t0 = Clock::now();
     threads::Post(menu_, UserAction{user::Close{}});
-    if (!RunUntil([&] { return gone && ended_; })) return std::nullopt;
+    if (!RunUntil([&] { return gone->has_value() && ended_; })) return std::nullopt;
     threads::WaitEnded(menu_, std::chrono::seconds(10));
     menu_ = 0;
-    return Ms(std::max(*gone, *ended_) - t0);
+    return Ms(std::max(**gone, *ended_) - t0);
   }
 
   qtview::WindowView* View() const { return view_; }
@@ -152,9 +153,9 @@ std::optional<Opening> OpenPlain(BenchApp& app, const std::vector<PlainRow>& row
   o.openMs = Ms(app.FrameAt() - t0);
   RunUntil([] { return false; }, std::chrono::milliseconds(15));  // as the menu settles
 
-  std::optional<Clock::time_point> gone;
+  const auto gone = std::make_shared<std::optional<Clock::time_point>>();
   QWidget* window = plain.Window();
-  QObject::connect(window, &QObject::destroyed, [&gone] { gone = Clock::now(); });
+  QObject::connect(window, &QObject::destroyed, [gone] { *gone = Clock::now(); });
   const auto t1 = Clock::now();
   // As a window closes on a request that reaches it as an event.
   QMetaObject::invokeMethod(
@@ -164,8 +165,8 @@ std::optional<Opening> OpenPlain(BenchApp& app, const std::vector<PlainRow>& row
         window->deleteLater();
       },
       Qt::QueuedConnection);
-  if (!RunUntil([&] { return gone.has_value(); })) return std::nullopt;
-  o.closeMs = Ms(*gone - t1);
+  if (!RunUntil([&] { return gone->has_value(); })) return std::nullopt;
+  o.closeMs = Ms(**gone - t1);
   return o;
 }
 
