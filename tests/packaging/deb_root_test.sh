@@ -4,7 +4,8 @@
 # throw-away root (dpkg -x; never into the machine's /usr), and from there
 #   - ldd finds every library each program and library needs, the project's own from the
 #     root (the packages carry no RPATH);
-#   - inventarios --help, --version and `man inventarios` work, and so do the runner's;
+#   - inventarios --help, --version and `man inventarios` work, and so do the runner's and
+#     the explainer's;
 #   - inventarios --screenshot draws the menu from the installed profile, offscreen;
 #   - the installed demo saves a security definition as a normal user (user_data_test.sh);
 #   - an outside project builds and runs on the installed headers and libraries
@@ -34,7 +35,7 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 libdir="${root}/usr/lib/${multiarch}"
 export LD_LIBRARY_PATH="${libdir}"
 
-for file in usr/bin/inventarios usr/bin/kwomd-scenario usr/libexec/kwomd/Tavirox \
+for file in usr/bin/inventarios usr/bin/kwomd-scenario usr/bin/kwomd-explain usr/libexec/kwomd/Tavirox \
             "usr/lib/${multiarch}/libkwomd.so.0" "usr/lib/${multiarch}/libkwomd_runtime.so.0" \
             "usr/lib/${multiarch}/libkwomd_usercontext.so.0"; do
   [[ -e "${root}/${file}" ]] || fail "not in the packages: /${file}"
@@ -65,7 +66,8 @@ mkdir -p "${work}/runtime" && chmod 700 "${work}/runtime"
 [[ "$("${nodisplay[@]}" "${demo}" --version)" == "inventarios ${version}" ]] || fail "inventarios --version"
 "${nodisplay[@]}" "${demo}" --help | grep -q -- "--screenshot" || fail "inventarios --help"
 [[ "$("${root}/usr/bin/kwomd-scenario" --version)" == "kwomd-scenario ${version}" ]] || fail "kwomd-scenario --version"
-for page in inventarios kwomd-scenario Tavirox; do
+[[ "$("${root}/usr/bin/kwomd-explain" --version)" == "kwomd-explain ${version}" ]] || fail "kwomd-explain --version"
+for page in inventarios kwomd-scenario kwomd-explain Tavirox; do
   MANPATH="${root}/usr/share/man" MANWIDTH=80 man -P cat "${page}" 2>/dev/null | grep -q "kwomd ${version}" \
     || fail "man ${page}"
 done
