@@ -37,7 +37,7 @@ void AddButtons(QDialog& dialog, QVBoxLayout& layout, QDialogButtonBox::Standard
 // An answer that is given once: by the GUI, or by whoever drops it unanswered.
 template <class T>
 struct Pending {
-  explicit Pending(T fallback) : fallback(std::move(fallback)) {}
+  explicit Pending(T unanswered) : fallback(std::move(unanswered)) {}
   ~Pending() { Give(fallback); }
   void Give(T value) {
     if (given) return;

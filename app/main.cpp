@@ -244,8 +244,8 @@ int main(int argc, char** argv) {
     auto recent = kw::demo::LoadRecent(recentFile, warning);
     if (!warning.empty()) std::fprintf(stderr, "inventarios: %s\n", warning.c_str());
     hub.SetRecent(std::move(recent), [recentFile](const std::vector<std::string>& list) {
-      std::string error;
-      if (!kw::demo::SaveRecent(recentFile, list, error)) std::fprintf(stderr, "inventarios: %s\n", error.c_str());
+      std::string failure;
+      if (!kw::demo::SaveRecent(recentFile, list, failure)) std::fprintf(stderr, "inventarios: %s\n", failure.c_str());
     });
   }
   kw::demo::DemoSiblings siblings(*profile, userData.savedProfile, desk);

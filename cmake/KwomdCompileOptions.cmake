@@ -1,6 +1,9 @@
 # Warnings and sanitizers for every target of the project.
 add_library(kwomd_options INTERFACE)
-target_compile_options(kwomd_options INTERFACE -Wall -Wextra -Wpedantic)
+# Shadowed names, narrowing and sign-changing conversions and C casts are kept out: the
+# code passes all four, and the build keeps it so.
+target_compile_options(kwomd_options INTERFACE -Wall -Wextra -Wpedantic
+  -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast)
 if(KWOMD_WERROR)
   target_compile_options(kwomd_options INTERFACE -Werror)
 endif()

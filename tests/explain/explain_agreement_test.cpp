@@ -202,7 +202,7 @@ TEST_P(ExplainAgreement, ExplanationIsWhatTheMenuDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UserContexts, ExplainAgreement, ::testing::ValuesIn(Contexts()),
-                         [](const ::testing::TestParamInfo<Context>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Context>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace kw::testing

@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"0D", 2, Effect::None}, CodeCase{"3D", 2, Effect::None},
                       CodeCase{" D", 2, Effect::None}, CodeCase{"", 2, Effect::None},
                       CodeCase{"D1", 0, Effect::None}),
-    [](const auto& info) {
-      return "Code" + CaseWord(info.param.code) + "Request" + std::to_string(info.param.request);
+    [](const auto& test) {
+      return "Code" + CaseWord(test.param.code) + "Request" + std::to_string(test.param.request);
     });
 
 TEST_F(MenuTest, EachControlAskedByItsOwnName) {

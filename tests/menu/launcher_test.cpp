@@ -258,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(BySetting, HideAndNotify,
                          ::testing::Values(HideCase{"1", false, true}, HideCase{"1abc", false, true},
                                            HideCase{"1", true, false}, HideCase{"0", false, false},
                                            HideCase{"", false, false}, HideCase{" 1", false, false}),
-                         [](const auto& info) {
-                           const auto& c = info.param;
+                         [](const auto& test) {
+                           const auto& c = test.param;
                            return "Oculta" + CaseWord(c.ocultaArbol) + (c.startFails ? "StartFails" : "");
                          });
 
@@ -339,8 +339,8 @@ INSTANTIATE_TEST_SUITE_P(ByName, NamesCompared,
                                            NameCase{"KWOC1:BRWMVI", "Otro", nullptr, false},
                                            NameCase{"yog:brwthy", "Ayuda", "YOG:BRWTHY", false},
                                            NameCase{"KWOC1:BRWMVI", "Ayuda", nullptr, false}),
-                         [](const auto& info) {
-                           return CaseWord(info.param.procedure) + "_In" + CaseWord(info.param.modulo);
+                         [](const auto& test) {
+                           return CaseWord(test.param.procedure) + "_In" + CaseWord(test.param.modulo);
                          });
 
 }  // namespace

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"inventario físico", true, "Inventario Físico", nullptr},
                       FindCase{"", true, nullptr, ""},
                       FindCase{"   ", true, nullptr, ""}),
-    [](const auto& info) { return CaseWord(info.param.typed) + (info.param.exact ? "_Exact" : ""); });
+    [](const auto& test) { return CaseWord(test.param.typed) + (test.param.exact ? "_Exact" : ""); });
 
 TEST_F(Navigation, BlankContainedFindDoesNothing) {
   menu.SelectRow(+MenuField::List1, 3);

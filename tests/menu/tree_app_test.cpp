@@ -102,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(ByButtonAndWarehouse, WarehouseFirst,
                                            WarehouseCase{"s", "", true, false, false},
                                            WarehouseCase{"N", "", true, false, false},
                                            WarehouseCase{"", "", true, false, false}),
-                         [](const auto& info) {
-                           return "Boton" + CaseWord(info.param.boton) + "Bodega" + CaseWord(info.param.bodega) +
-                                  (info.param.allowed ? "" : "Refused");
+                         [](const auto& test) {
+                           return "Boton" + CaseWord(test.param.boton) + "Bodega" + CaseWord(test.param.bodega) +
+                                  (test.param.allowed ? "" : "Refused");
                          });
 
 TEST_F(MenuTest, SelectorLeavesTheChosenWarehouse) {
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(ByName, ReturnToPrevious,
                                            PreviousCase{"Qepc1:SlcAATg", "Generales", 1},
                                            PreviousCase{"Yog:GenAyuda", "Generar Ayuda sobre...", 1},
                                            PreviousCase{" Kwoc1:BrwMVI", nullptr, 0}),
-                         [](const auto& info) { return CaseWord(info.param.proceso); });
+                         [](const auto& test) { return CaseWord(test.param.proceso); });
 
 struct RunCase {
   std::uint8_t adi, mod, bor, veronly;
@@ -251,8 +251,8 @@ INSTANTIATE_TEST_SUITE_P(ByRights, RunWithRequest,
                                            RunCase{0, 0, 0, 1, 3, 3}, RunCase{0, 1, 1, 0, 0, 0},
                                            // the sum is a byte: 255 + 1 is 0
                                            RunCase{255, 1, 0, 0, 2, 6}),
-                         [](const auto& info) {
-                           const auto& c = info.param;
+                         [](const auto& test) {
+                           const auto& c = test.param;
                            return "Adi" + std::to_string(c.adi) + "Mod" + std::to_string(c.mod) + "Bor" +
                                   std::to_string(c.bor) + "Veronly" + std::to_string(c.veronly) + "Request" +
                                   std::to_string(c.request);

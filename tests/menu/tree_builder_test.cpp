@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"0", "2", {"AYUDASDELSISTEMA", "YOG:BRWTHY"}, 88, 75},
                       CountCase{"0", " 1", {"AYUDASDELSISTEMA", "YOG:BRWTHY"}, 88, 75},
                       CountCase{"1", "1", {"YOG:BRWTHY"}, 90, 78}),
-    [](const auto& info) { return "Switch" + CaseWord(info.param.vsv) + "Rights" + CaseWord(info.param.spr); });
+    [](const auto& test) { return "Switch" + CaseWord(test.param.vsv) + "Rights" + CaseWord(test.param.spr); });
 
 TEST_F(MenuTest, SwitchIsReadOnceWithItsArguments) {
   menu.Open();

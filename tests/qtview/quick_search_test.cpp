@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Letters in order, the weakest match, when no word starts so.
         Query{"letters", "ctz", {"Cotizaciones", "Contabilización", "Cotizaciones"}},
         Query{"nothing", "xqzw", {}}),
-    [](const ::testing::TestParamInfo<Query>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Query>& test) { return std::string(test.param.name); });
 
 TEST_F(QuickSearchTest, MatchesAreRankedWholeWordsThenWordStartsThenLetters) {
   const auto results = search_.Find("de", {}, 200);

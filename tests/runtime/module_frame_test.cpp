@@ -164,9 +164,9 @@ TEST_P(ModuleInitArguments, ANullArgumentKeepsTheModulesOwnObjectAndReachesTheSi
 
 INSTANTIATE_TEST_SUITE_P(NullOrGiven, ModuleInitArguments,
                          ::testing::Values(NullCase{false, false}, NullCase{true, false}, NullCase{false, true}),
-                         [](const auto& info) {
-                           return std::string(info.param.hostErrors ? "Errors" : "NoErrors") +
-                                  (info.param.hostIni ? "Ini" : "NoIni");
+                         [](const auto& test) {
+                           return std::string(test.param.hostErrors ? "Errors" : "NoErrors") +
+                                  (test.param.hostIni ? "Ini" : "NoIni");
                          });
 
 TEST(ModuleFrame, InitCalledWhileTheFirstStillRunsReturnsAtOnce) {

@@ -202,13 +202,13 @@ TEST_F(WindowTest, RefusesActionsOnHiddenOrDisabledControlsAndRowsTheListDoesNot
     w.Open();
     w.Select(kList, 1);
     for (const auto& [field, code] : c.set) w.SetProperty(field, code, 1);
-    RefusalLog log;
-    SetProbe(&log);
+    RefusalLog refusals;
+    SetProbe(&refusals);
     EXPECT_EQ(w.Refuses(c.action), c.why) << c.name;
     EXPECT_FALSE(w.Take(c.action).has_value()) << c.name;
     SetProbe(nullptr);
-    ASSERT_EQ(log.heard.size(), 1u) << c.name;
-    EXPECT_EQ(log.heard[0], std::make_pair(FieldOf(c.action), c.why)) << c.name;
+    ASSERT_EQ(refusals.heard.size(), 1u) << c.name;
+    EXPECT_EQ(refusals.heard[0], std::make_pair(FieldOf(c.action), c.why)) << c.name;
     // Nothing changed: the selection, the variables and what the entry shows.
     EXPECT_EQ(w.Choice(kList), 1) << c.name;
     EXPECT_EQ(fresh.exact, 0) << c.name;

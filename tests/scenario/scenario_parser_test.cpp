@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"Utf8Surrogate", "{\"steps\": [{\"type\": \"\xED\xA0\x80\"}]}", {}, "", "not valid UTF-8"},
         BadCase{"TruncatedJson", R"({"steps": [{"open": {}})", {}, "", "not valid JSON at line 1"},
         BadCase{"Empty", "", {}, "", "not valid JSON"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // What a well-formed scenario turns into: texts in Latin-1, procedure names in the form
 // in which they are compared, numbers where the steps need them.

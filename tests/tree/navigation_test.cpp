@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CollapseCase{"LeavesWithoutTheirRoot", {-1, 2, 3, 2, 2}, {-1, -2, 3, 2, 2}},
                       CollapseCase{"ClosedLeavesOpen", {-2, -3, -3}, {-2, 3, 3}},
                       CollapseCase{"LastEntryOpen", {-1}, {1}}, CollapseCase{"Empty", {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TreeData, ExpandAllOpensEveryNodeAndMakesRowOneCurrent) {
   data.QPRC.Get(5);
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"LeadingBlankInsideAText", " de Inventarios", false, 0, Outcome::Found, 1},
                       FindCase{"AccentedCapitalsMatchSmallOnes", "FÍSICO", false, 0, Outcome::Found, 9},
                       FindCase{"ExactWithAccents", "inventario físico", true, 0, Outcome::Found, 9}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TreeData, FindTheListHeightReachesTheWindowsBottom) {
   data.loc.FIND = "Informes";
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Names, SelectByProcedureCases,
                                            ProcedureCase{"AnyCaseTrailingBlanks", "kwoc2:rptctz   ", 8},
                                            ProcedureCase{"NoNodeHasIt", "Kwomd:TreeApp", 0},
                                            ProcedureCase{"Blank", "  ", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TreeData, TakingASelectionMakesItTheCurrentNodeAndTheFindText) {
   TakeSelectedNode(data, 8);

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TextLists,
                                                     1},  // the large road, nothing to drop
                                            ListCase{"LargeWithRepeats", 120, 3},  // 360 nodes, 120 texts
                                            ListCase{"LargeManyRepeats", 700, 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Texts that are each other's beginnings, ending on and around every eighth character
 // (the large road orders them eight bytes at a time), with bytes above 127 after them.
