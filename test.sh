@@ -19,6 +19,8 @@ for preset in "${presets[@]}"; do
   echo "== ${preset}: test"
   # The tests get a temporary directory of their own, which they must leave empty.
   scratch="$(mktemp -d)"
+  # Open to every user as /tmp is: some tests drop to another user id and work in it.
+  chmod 1777 "${scratch}"
   trap 'rm -rf "${scratch}"' EXIT
   TMPDIR="${scratch}" ctest --preset "${preset}" -j "${jobs}" --label-exclude longfuzz
   if [[ -n "$(ls -A "${scratch}")" ]]; then
