@@ -19,18 +19,15 @@
 #include <vector>
 
 #include "runtime/external_program.hpp"
+#include "process_files.hpp"
 
 namespace kw {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string Read(const fs::path& path) {
-  std::stringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
+using faults::Read;
+using faults::ThreadsOfThisProcess;
 
 void WriteProgram(const fs::path& path, std::string_view text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -62,10 +59,6 @@ std::vector<std::pair<pid_t, char>> Children() {
     if (rest >> state >> parent && parent == ::getpid()) found.emplace_back(std::stoi(name), state);
   }
   return found;
-}
-
-std::size_t ThreadsOfThisProcess() {
-  return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
 }
 
 // Writes down the signal mask and ignored set the program started with. It reads them with

@@ -26,22 +26,15 @@
 #include <thread>
 
 #include "runtime/external_program.hpp"
+#include "process_files.hpp"
 
 namespace kw {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string Read(const fs::path& path) {
-  std::stringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
-
-std::size_t ThreadsOfThisProcess() {
-  return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
-}
+using faults::Read;
+using faults::ThreadsOfThisProcess;
 
 // Whether a process whose parent is this one exists, ended or not.
 bool HasChildren() {
