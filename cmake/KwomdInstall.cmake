@@ -73,20 +73,16 @@ if(TARGET inventarios)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
     COMPONENT demo)
 endif()
-# The scenario runner goes with the demo: both drive the module for a person to see.
-if(TARGET kwomd-scenario)
-  if(KWOMD_INSTALL_RPATH)
-    set_target_properties(kwomd-scenario PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+# The scenario runner and the explainer go with the demo: they drive the module, and say why
+# the menu shows a user what it shows, for a person to see.
+foreach(tool kwomd-scenario kwomd-explain)
+  if(TARGET ${tool})
+    if(KWOMD_INSTALL_RPATH)
+      set_target_properties(${tool} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+    endif()
+    install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT demo)
   endif()
-  install(TARGETS kwomd-scenario RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT demo)
-endif()
-# So does the explainer: why the menu shows a user what it shows.
-if(TARGET kwomd-explain)
-  if(KWOMD_INSTALL_RPATH)
-    set_target_properties(kwomd-explain PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
-  endif()
-  install(TARGETS kwomd-explain RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT demo)
-endif()
+endforeach()
 # A man page for every program installed; written in roff, with the version filled in.
 foreach(page inventarios kwomd-scenario kwomd-explain Tavirox)
   if(TARGET ${page})

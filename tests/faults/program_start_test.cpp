@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using faults::Children;
 using faults::Read;
 using faults::ThreadsOfThisProcess;
 
@@ -42,23 +43,6 @@ bool WaitFor(const fs::path& path, std::chrono::milliseconds wait = 10s) {
     std::this_thread::sleep_for(5ms);
   }
   return true;
-}
-
-// The processes whose parent is this one, with their state letter ('Z' for a zombie).
-std::vector<std::pair<pid_t, char>> Children() {
-  std::vector<std::pair<pid_t, char>> found;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const auto name = entry.path().filename().string();
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = Read(entry.path() / "stat");
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(stat.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0;
-    if (rest >> state >> parent && parent == ::getpid()) found.emplace_back(std::stoi(name), state);
-  }
-  return found;
 }
 
 // Writes down the signal mask and ignored set the program started with. It reads them with

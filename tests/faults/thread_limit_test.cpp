@@ -37,20 +37,7 @@ using faults::Read;
 using faults::ThreadsOfThisProcess;
 
 // Whether a process whose parent is this one exists, ended or not.
-bool HasChildren() {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const auto name = entry.path().filename().string();
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = Read(entry.path() / "stat");
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(stat.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0;
-    if (rest >> state >> parent && parent == ::getpid()) return true;
-  }
-  return false;
-}
+bool HasChildren() { return !faults::Children().empty(); }
 
 // Why these cases cannot run here, or nothing.
 std::string WhyNot() {
