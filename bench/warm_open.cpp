@@ -6,6 +6,7 @@
 // QTreeView of the same texts and levels, opened and closed.
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <QPointer>
 #include <QWidget>
 #include <atomic>
 #include <cstdio>
@@ -39,6 +40,32 @@ struct Opening {
   // shown, to the first frame painted.
   double arrivedMs = 0;
   double builtMs = 0;
+};
+
+// Notes when a window leaves the screen: hidden, or destroyed.
+class GoneWatch final : public QObject {
+ public:
+  explicit GoneWatch(QWidget* window) : window_(window) {
+    window_->installEventFilter(this);
+    connect(window_, &QObject::destroyed, this, [this] { Note(); });
+  }
+  ~GoneWatch() override {
+    if (window_) window_->removeEventFilter(this);
+  }
+  std::optional<Clock::time_point> At() const { return at_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Hide) Note();
+    return false;
+  }
+
+ private:
+  void Note() {
+    if (!at_) at_ = Clock::now();
+  }
+  QPointer<QWidget> window_;
+  std::optional<Clock::time_point> at_;
 };
 
 // The host: thread 1's queue drained on the GUI thread whenever something arrives there.
@@ -92,15 +119,14 @@ class Host {
   }
 
   std::optional<double> Close() {
-    // Shared with the connection, which may outlive this call when the window never goes.
-    const auto gone = std::make_shared<std::optional<Clock::time_point>>();
-    QObject::connect(view_, &QObject::destroyed, [gone] { *gone = Clock::now(); });
+    // The window is gone when it is hidden: the hub keeps it for the next opening.
+    GoneWatch gone(view_);
     const auto t0 = Clock::now();
     threads::Post(menu_, UserAction{user::Close{}});
-    if (!RunUntil([&] { return gone->has_value() && ended_; })) return std::nullopt;
+    if (!RunUntil([&] { return gone.At().has_value() && ended_; })) return std::nullopt;
     threads::WaitEnded(menu_, std::chrono::seconds(10));
     menu_ = 0;
-    return Ms(std::max(**gone, *ended_) - t0);
+    return Ms(std::max(*gone.At(), *ended_) - t0);
   }
 
   qtview::WindowView* View() const { return view_; }
@@ -153,9 +179,9 @@ std::optional<Opening> OpenPlain(BenchApp& app, const std::vector<PlainRow>& row
   o.openMs = Ms(app.FrameAt() - t0);
   RunUntil([] { return false; }, std::chrono::milliseconds(15));  // as the menu settles
 
-  const auto gone = std::make_shared<std::optional<Clock::time_point>>();
   QWidget* window = plain.Window();
-  QObject::connect(window, &QObject::destroyed, [gone] { *gone = Clock::now(); });
+  const QPointer<QWidget> alive(window);
+  GoneWatch gone(window);
   const auto t1 = Clock::now();
   // As a window closes on a request that reaches it as an event.
   QMetaObject::invokeMethod(
@@ -165,8 +191,8 @@ std::optional<Opening> OpenPlain(BenchApp& app, const std::vector<PlainRow>& row
         window->deleteLater();
       },
       Qt::QueuedConnection);
-  if (!RunUntil([&] { return gone->has_value(); })) return std::nullopt;
-  o.closeMs = Ms(**gone - t1);
+  if (!RunUntil([&] { return gone.At().has_value() && !alive; })) return std::nullopt;
+  o.closeMs = Ms(*gone.At() - t1);
   return o;
 }
 

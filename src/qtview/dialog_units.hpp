@@ -11,6 +11,7 @@ namespace kw::qtview {
 
 class DialogUnits {
  public:
+  DialogUnits() = default;
   explicit DialogUnits(const QFont& font);
 
   int X(int units) const;

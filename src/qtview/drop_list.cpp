@@ -1,8 +1,10 @@
 #include "qtview/drop_list.hpp"
 
 #include <QAbstractItemView>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -17,7 +19,34 @@ DropList::DropList(QWidget* parent) : QComboBox(parent) {
   });
 }
 
+namespace {
+
+// The application's style but for the kind of popup a combo box opens. One for every list,
+// made when one first opens; the application owns it.
+QStyle* ListPopupStyle() {
+  class Style final : public QProxyStyle {
+   public:
+    explicit Style(const QString& base) : QProxyStyle(base) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+      if (hint == SH_ComboBox_Popup) return 0;
+      return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+  };
+  static QPointer<QStyle> style;
+  if (!style) {
+    style = new Style(QApplication::style()->name());
+    style->setParent(QApplication::instance());
+  }
+  return style;
+}
+
+}  // namespace
+
 void DropList::showPopup() {
+  // The style is the widget's from the first opening on: setting it when the box is made
+  // would cost every window's opening a restyle of the box.
+  if (listPopup_ && style() != ListPopupStyle()) setStyle(ListPopupStyle());
   popupOpen_ = true;
   QComboBox::showPopup();
 }

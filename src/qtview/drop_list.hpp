@@ -14,6 +14,9 @@ class DropList final : public QComboBox {
 
  public:
   explicit DropList(QWidget* parent = nullptr);
+  // The open list is a list of maxVisibleItems() rows, not a menu-like popup over the
+  // box, whatever the style's own way.
+  void SetListPopup() { listPopup_ = true; }
 
  signals:
   // The user chose `index` (from 0) in the open list.
@@ -29,6 +32,7 @@ class DropList final : public QComboBox {
 
  private:
   bool popupOpen_ = false;
+  bool listPopup_ = false;
 };
 
 }  // namespace kw::qtview

@@ -2,7 +2,11 @@
 
 #include <QColor>
 #include <QFile>
+#include <QCoreApplication>
 #include <QPixmap>
+#include <QPointer>
+#include <map>
+#include <string>
 
 #include "qtview/qstring_latin1.hpp"
 
@@ -13,6 +17,20 @@ namespace {
 QPoint HotSpotOf(const QString& file) {
   if (file.compare(QStringLiteral("mano.cur"), Qt::CaseInsensitive) == 0) return {13, 3};
   return {0, 0};
+}
+
+// The icons and cursors read so far; they go with the application object, before Qt does.
+struct ReadOnce final : QObject {
+  std::map<std::string, QIcon, std::less<>> icons;
+  std::map<std::string, QCursor, std::less<>> cursors;
+};
+ReadOnce& Read() {
+  static QPointer<ReadOnce> read;
+  if (!read) {
+    read = new ReadOnce;
+    read->setParent(QCoreApplication::instance());
+  }
+  return *read;
 }
 
 }  // namespace
@@ -38,18 +56,26 @@ QFont FontOf(const FontDesc& desc, const QFont& fallback) {
 
 QIcon IconNamed(std::string_view file) {
   if (file.empty()) return {};
+  // Read once: the icon then keeps the pixmaps it has drawn at each size for every window.
+  auto& read = Read().icons;
+  if (const auto it = read.find(file); it != read.end()) return it->second;
   const QString path = QStringLiteral(":/kwomd/") + FromLatin1(file);
-  if (!QFile::exists(path)) return {};
-  return QIcon(path);
+  QIcon icon = QFile::exists(path) ? QIcon(path) : QIcon();
+  return read.emplace(std::string(file), icon).first->second;
 }
 
 QCursor CursorNamed(std::string_view file) {
   if (file.empty()) return QCursor(Qt::ArrowCursor);
+  auto& read = Read().cursors;
+  if (const auto it = read.find(file); it != read.end()) return it->second;
   const QString name = FromLatin1(file);
   QPixmap pixmap(QStringLiteral(":/kwomd/") + name);
-  if (pixmap.isNull()) return QCursor(Qt::PointingHandCursor);
-  const QPoint hot = HotSpotOf(name);
-  return QCursor(pixmap, hot.x(), hot.y());
+  QCursor cursor(Qt::PointingHandCursor);
+  if (!pixmap.isNull()) {
+    const QPoint hot = HotSpotOf(name);
+    cursor = QCursor(pixmap, hot.x(), hot.y());
+  }
+  return read.emplace(std::string(file), cursor).first->second;
 }
 
 QColor ColourOf(Colour colour) {

@@ -41,6 +41,10 @@ void QueuedObserver::Closed() {
   Send([id = id_](ViewHub& hub) { hub.Close(id); });
 }
 
+void QueuedObserver::Ready() {
+  Send([id = id_](ViewHub& hub) { hub.Ready(id); });
+}
+
 void QueuedObserver::PropertyChanged(std::int32_t field, PropertyCode code, const PropertyValue& value) {
   Send([id = id_, field, code, value](ViewHub& hub) {
     if (auto* v = hub.View(id)) v->ApplyProperty(field, code, value);

@@ -29,6 +29,7 @@ class QueuedObserver final : public WindowObserver {
 
   void Opened(const Window& window, const WindowState& state) override;
   void Closed() override;
+  void Ready() override;
   void PropertyChanged(std::int32_t field, PropertyCode code, const PropertyValue& value) override;
   void RowsChanged(std::int32_t field, const std::vector<ListRow>& rows) override;
   void SelectionChanged(std::int32_t field, std::int32_t row) override;

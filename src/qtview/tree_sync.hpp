@@ -30,6 +30,11 @@ class TreeSync final : public QObject {
   TreeSync(TreeList* tree, TreeRowsModel* model, std::int32_t field, const int& applying, Post post);
 
   void ApplyRows(std::vector<ListRow> rows);
+  // The window opened again: no row chosen, no branch the user opened or closed pending.
+  void Forget() {
+    selected_ = 0;
+    pendingOpen_.clear();
+  }
   void ApplySelection(std::int32_t row);
   // Does what a user would do by hand to start flat row `flat` (from 0): opens the closed
   // branches above it, selects it and accepts it.

@@ -1,5 +1,7 @@
 #include "qtview/view_hub.hpp"
 
+#include <QTimer>
+
 #include "qtview/queued_observer.hpp"
 #include "qtview/window_view.hpp"
 
@@ -7,6 +9,8 @@ namespace kw::qtview {
 namespace {
 
 constexpr std::size_t kRecentKept = 20;
+// A window whose thread is still busy after this long shows as it is.
+constexpr int kShowAnywayMs = 250;
 
 }  // namespace
 
@@ -25,6 +29,8 @@ ViewHub::~ViewHub() {
     delete view;
   }
   views_.clear();
+  for (auto& [name, view] : spare_) delete view;
+  spare_.clear();
 }
 
 void ViewHub::Install() {
@@ -35,19 +41,40 @@ void ViewHub::Install() {
 }
 
 void ViewHub::Open(std::uint64_t id, WindowLook look, WindowState state) {
-  auto* view = new WindowView(std::move(look), state);
+  WindowView* view = nullptr;
+  if (const auto spare = spare_.find(look.name); spare != spare_.end()) {
+    if (spare->second->Look() == look) {
+      view = spare->second;
+      view->Reopen(state);
+    } else {
+      delete spare->second;
+    }
+    spare_.erase(spare);
+  }
+  if (!view) {
+    view = new WindowView(std::move(look), state);
+    connect(view, &WindowView::Shown, this, [this, view] { emit ViewShown(view); });
+    view->SetRecent([this] { return recent_; },
+                    [this](const std::string& path) {
+                      std::erase(recent_, path);
+                      recent_.insert(recent_.begin(), path);
+                      if (recent_.size() > kRecentKept) recent_.resize(kRecentKept);
+                      if (saveRecent_) saveRecent_(recent_);
+                    });
+  }
   views_[id] = view;
-  connect(view, &WindowView::Shown, this, [this, view] { emit ViewShown(view); });
-  view->SetRecent([this] { return recent_; },
-                  [this](const std::string& path) {
-                    std::erase(recent_, path);
-                    recent_.insert(recent_.begin(), path);
-                    if (recent_.size() > kRecentKept) recent_.resize(kRecentKept);
-                    if (saveRecent_) saveRecent_(recent_);
-                  });
   if (const auto kept = geometry_.find(view->Look().name); kept != geometry_.end()) view->restoreGeometry(kept->second);
-  if (!state.hidden) view->show();
+  // Shown once its thread has done what it does on opening, so that the first frame
+  // already has it all; a thread that takes long shows its window as it is.
+  if (!state.hidden) {
+    view->ShowWhenReady();
+    QTimer::singleShot(kShowAnywayMs, view, [view] { view->ShowIfWaiting(); });
+  }
   emit ViewOpened(view);
+}
+
+void ViewHub::Ready(std::uint64_t id) {
+  if (auto* view = View(id)) view->ShowIfWaiting();
 }
 
 void ViewHub::ProcedureStarted(ThreadNumber thread) {
@@ -71,7 +98,11 @@ void ViewHub::Close(std::uint64_t id) {
   if (view->isVisible()) geometry_[view->Look().name] = view->saveGeometry();
   emit ViewClosed(view);
   view->CloseFromModel();
-  view->deleteLater();
+  if (const auto spare = spare_.find(view->Look().name); spare != spare_.end()) {
+    spare->second->deleteLater();
+    spare_.erase(spare);
+  }
+  spare_[view->Look().name] = view;
 }
 
 bool ViewHub::event(QEvent* event) { return inbox_.Run(event) || QObject::event(event); }

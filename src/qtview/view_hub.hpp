@@ -51,6 +51,8 @@ class ViewHub final : public QObject {
   // For the observer, on the GUI thread.
   void Open(std::uint64_t id, WindowLook look, WindowState state);
   void Close(std::uint64_t id);
+  // The window's thread is done opening it: its view shows with all it was told.
+  void Ready(std::uint64_t id);
   WindowView* View(std::uint64_t id) const;
 
   bool event(QEvent* event) override;
@@ -66,6 +68,9 @@ class ViewHub final : public QObject {
  private:
   std::shared_ptr<HubLink> link_;
   std::map<std::uint64_t, WindowView*> views_;
+  // A closed window's view, hidden, by window name: the next opening of the same window
+  // takes it again instead of building every control anew.
+  std::map<std::string, WindowView*> spare_;
   std::map<std::string, QByteArray> geometry_;  // by window name, for the next opening
   std::vector<std::string> recent_;
   std::function<void(const std::vector<std::string>&)> saveRecent_;

@@ -24,6 +24,8 @@ struct ControlLook {
   std::string icon, cursor;
   std::int32_t dropRows = 0;
   std::int32_t maxLength = 0;
+
+  bool operator==(const ControlLook&) const = default;
 };
 
 struct WindowLook {
@@ -35,6 +37,8 @@ struct WindowLook {
   bool bold = false;
   Colour background = kNoColour;
   std::vector<ControlLook> controls;
+
+  bool operator==(const WindowLook&) const = default;
 };
 
 WindowLook CopyLook(const WindowDesc& desc);

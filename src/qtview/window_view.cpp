@@ -27,6 +27,7 @@
 #include "qtview/quick_search_popup.hpp"
 #include "qtview/row_colour_delegate.hpp"
 #include "qtview/scoped_depth.hpp"
+#include "qtview/sheet_frame.hpp"
 #include "qtview/tree_list.hpp"
 #include "qtview/tree_rows_model.hpp"
 #include "qtview/tree_sync.hpp"
@@ -70,6 +71,7 @@ void WindowView::Build(const WindowState& state) {
   ScopedDepth guard(applying_);
   const QFont windowFont = FontOf(FontDescOf(look_.fontFace, look_.points, look_.bold), font());
   setFont(windowFont);
+  units_ = DialogUnits(font());
   const QColor background = ColourOf(look_.background);
   if (background.isValid()) {
     QPalette p = palette();
@@ -78,18 +80,8 @@ void WindowView::Build(const WindowState& state) {
     setPalette(p);
     setAutoFillBackground(true);
   }
-  // The resource's size is the least the window takes; a screen too small for it (a
-  // large scale factor) gets a shorter window whose tree list scrolls.
-  const DialogUnits du(windowFont);
-  design_ = QSize(du.X(look_.width), du.Y(look_.height));
-  QSize least = design_;
-  if (const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen()) {
-    const QRect room = shown->availableGeometry().adjusted(0, 0, -kFrameRoom, -kFrameRoom);
-    least = least.boundedTo(room.size()).expandedTo(QSize(du.X(look_.width / 2), du.Y(look_.height / 3)));
-  }
-  setMinimumSize(least);
-  resize(least);
-  setWindowTitle(FromLatin1(state.title));
+  design_ = QSize(units_.X(look_.width), units_.Y(look_.height));
+  SizeToLook();
 
   for (const auto& l : look_.controls) {
     Control& control = controls_[l.field];
@@ -124,19 +116,6 @@ void WindowView::Build(const WindowState& state) {
     widget->raise();
   }
 
-  for (const auto& s : state.controls) {
-    Control* control = Find(s.field);
-    if (!control || !control->widget) continue;
-    if (control->tree || control->combo) ApplyRows(s.field, s.rows);
-    if (!s.contents.empty() || control->entry || control->check) ApplyContents(s.field, s.contents);
-    ApplySelection(s.field, s.selected);
-    control->y = s.y;
-    control->height = s.height;
-    PlaceControl(*control);
-    control->widget->setVisible(!s.hidden);
-    control->widget->setEnabled(!s.disabled);
-  }
-
   // Ctrl+K opens the quick search of the window's tree list.
   for (auto& [field, control] : controls_) {
     if (!control.tree) continue;
@@ -158,6 +137,42 @@ void WindowView::Build(const WindowState& state) {
     connect(shortcut, &QShortcut::activated, this, [this, key] {
       Post(user::PressKey{key});
     });
+  }
+  ApplyState(state);
+}
+
+void WindowView::SizeToLook() {
+  // The resource's size is the least the window takes; a screen too small for it (a
+  // large scale factor) gets a shorter window whose tree list scrolls.
+  QSize least = design_;
+  if (const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen()) {
+    const QRect room = shown->availableGeometry().adjusted(0, 0, -kFrameRoom, -kFrameRoom);
+    least = least.boundedTo(room.size()).expandedTo(QSize(units_.X(look_.width / 2), units_.Y(look_.height / 3)));
+  }
+  setMinimumSize(least);
+  resize(least);
+}
+
+void WindowView::ApplyState(const WindowState& state, bool reopened) {
+  ScopedDepth guard(applying_);
+  setWindowTitle(FromLatin1(state.title));
+  for (const auto& s : state.controls) {
+    Control* control = Find(s.field);
+    if (!control || !control->widget) continue;
+    if (control->tree || control->combo) {
+      if (reopened && s.rows.empty()) {
+        control->staleRows = true;
+      } else {
+        ApplyRows(s.field, s.rows);
+      }
+    }
+    if (!s.contents.empty() || control->entry || control->check) ApplyContents(s.field, s.contents);
+    ApplySelection(s.field, s.selected);
+    control->y = s.y;
+    control->height = s.height;
+    PlaceControl(*control);
+    control->widget->setVisible(!s.hidden);
+    control->widget->setEnabled(!s.disabled);
   }
 }
 
@@ -187,8 +202,13 @@ QWidget* WindowView::MakeControl(Control& control) {
       auto* combo = new DropList(this);
       if (l.dropRows > 0) {
         combo->setMaxVisibleItems(l.dropRows);
-        // A list popup, not a menu-like one, so that it shows just that many rows.
-        combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+        combo->SetListPopup();
+        // The box itself in the application's own button colour, not the window's tint.
+        QPalette p = combo->palette();
+        for (const auto role : {QPalette::Button, QPalette::Window}) {
+          p.setColor(role, QGuiApplication::palette().color(role));
+        }
+        combo->setPalette(p);
       }
       combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
       connect(combo, &DropList::Chosen, this, [this, field, combo](int index) {
@@ -200,7 +220,7 @@ QWidget* WindowView::MakeControl(Control& control) {
       return combo;
     }
     case ControlKind::Sheet: {
-      auto* sheet = new QTabWidget(this);
+      auto* sheet = new SheetFrame(this);
       sheet->setDocumentMode(false);
       sheet->setAutoFillBackground(true);
       // The sheet only frames the controls on it: the keyboard passes it by.
@@ -266,8 +286,7 @@ QWidget* WindowView::MakeTree(Control& control) {
   tree->setSelectionBehavior(QAbstractItemView::SelectRows);
   tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tree->setFont(FontOf(FontDescOf(l.fontFace, l.points, l.bold), font()));
-  const DialogUnits du(font());
-  tree->setIndentation(qMax(12, du.X(10)));
+  tree->setIndentation(qMax(12, units_.X(10)));
   tree->header()->setStretchLastSection(true);
   control.tree = tree;
   control.model = model;
@@ -278,7 +297,7 @@ QWidget* WindowView::MakeTree(Control& control) {
 void WindowView::PlaceControl(Control& control) {
   if (!control.widget) return;
   const ControlLook& l = *control.look;
-  const DialogUnits du(font());
+  const DialogUnits& du = units_;
   QRect r = du.Rect(l.at.x, control.y, l.at.width, control.height);
   if (l.at.width == kDefaultSize || l.at.height == kDefaultSize) {
     const QSize hint = control.widget->sizeHint();
@@ -332,13 +351,14 @@ void WindowView::ApplyProperty(std::int32_t field, PropertyCode code, const Prop
         break;
       case PropertyCode::Hide:
         if (AsNumber(value) != 0) {
+          showWhenReady_ = false;
           hide();
         } else {
           BringToFront();
         }
         break;
       case PropertyCode::Height: {
-        const int h = DialogUnits(font()).Y(AsNumber(value));
+        const int h = units_.Y(AsNumber(value));
         setMinimumHeight(qMin(h, minimumHeight()));
         resize(width(), qMax(h, minimumHeight()));
         break;
@@ -378,11 +398,20 @@ void WindowView::ApplyRows(std::int32_t field, std::vector<ListRow> rows) {
   ScopedDepth guard(applying_);
   Control* control = Find(field);
   if (!control) return;
+  control->staleRows = false;
   if (control->sync) {
     control->sync->ApplyRows(std::move(rows));
   } else if (control->combo) {
-    control->combo->clear();
-    for (const auto& r : rows) control->combo->addItem(FromLatin1(r.text));
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(rows.size()));
+    for (const auto& r : rows) texts.push_back(FromLatin1(r.text));
+    // The same texts again (the window opened again) leave the list as it is.
+    bool same = control->combo->count() == texts.size();
+    for (int i = 0; same && i < texts.size(); ++i) same = control->combo->itemText(i) == texts[i];
+    if (!same) {
+      control->combo->clear();
+      control->combo->addItems(texts);
+    }
     control->combo->setCurrentIndex(control->selected - 1);
   }
 }
@@ -415,7 +444,11 @@ void WindowView::ApplyContents(std::int32_t field, const std::string& contents) 
   }
 }
 
-std::int32_t WindowView::Ask(const MessageBoxRequest& request) { return MessageBoxDialog::Ask(request, this); }
+std::int32_t WindowView::Ask(const MessageBoxRequest& request) {
+  // A box stands over its window: the window waiting for its thread shows first.
+  ShowIfWaiting();
+  return MessageBoxDialog::Ask(request, this);
+}
 
 void WindowView::SetRecent(RecentList list, RecentStarted started) {
   recentList_ = std::move(list);
@@ -456,7 +489,57 @@ void WindowView::ProcedureStarted() {
   acceptedLeaf_.clear();
 }
 
+void WindowView::ShowIfWaiting() {
+  DropStaleRows();
+  if (!showWhenReady_) return;
+  showWhenReady_ = false;
+  show();
+}
+
+void WindowView::DropStaleRows() {
+  for (auto& [field, control] : controls_) {
+    if (!control.staleRows) continue;
+    ApplyRows(field, {});
+    ApplySelection(field, control.selected);
+  }
+}
+
+void WindowView::Reopen(const WindowState& state) {
+  ScopedDepth guard(applying_);
+  thread_ = state.thread;
+  closedByModel_ = false;
+  showWhenReady_ = false;
+  searchedFrom_ = nullptr;
+  acceptedLeaf_.clear();
+  if (popup_) popup_->hide();
+  // Nothing the user or the module did last time stays: the focus, the texts, the places,
+  // the size and the rows come back as a new view would have them.
+  if (QWidget* focused = focusWidget()) focused->clearFocus();
+  setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+  for (auto& [field, control] : controls_) {
+    const ControlLook& l = *control.look;
+    if (control.button) control.button->setText(FromLatin1(l.text));
+    if (control.check) control.check->setText(FromLatin1(l.text));
+    if (control.sync) control.sync->Forget();
+    control.selected = 0;
+    control.y = l.at.y;
+    control.height = l.at.height;
+    if (control.widget) {
+      control.widget->setVisible(true);
+      control.widget->setEnabled(true);
+    }
+  }
+  SizeToLook();
+  for (auto& [field, control] : controls_) PlaceControl(control);
+  ApplyState(state, true);
+  for (auto& [field, control] : controls_) {
+    if (control.tree) control.tree->scrollToTop();
+  }
+}
+
 void WindowView::BringToFront() {
+  DropStaleRows();
+  showWhenReady_ = false;
   if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   raise();

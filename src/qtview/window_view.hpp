@@ -19,6 +19,7 @@
 #include "runtime/threads.hpp"
 #include "runtime/window_observer.hpp"
 #include "runtime/window_resource.hpp"
+#include "qtview/dialog_units.hpp"
 #include "qtview/window_look.hpp"
 
 class QAbstractButton;
@@ -58,6 +59,13 @@ class WindowView final : public QWidget {
   void CloseFromModel();
   // Shows the window, restored if the user minimised it, in front and active.
   void BringToFront();
+  // The window opened holds back until it is ready: ShowIfWaiting shows it then (a
+  // message box asked, or the owner hiding or showing it, also ends the wait).
+  void ShowWhenReady() { showWhenReady_ = true; }
+  void ShowIfWaiting();
+  // The same window opened again (by a thread of its own): the view closed before takes
+  // the new state and forgets all the user did in it, as a new one would.
+  void Reopen(const WindowState& state);
 
   // Where the quick search finds the nodes started last (paths, newest first) and tells
   // of a node the user started from the tree.
@@ -94,9 +102,17 @@ class WindowView final : public QWidget {
     QAbstractButton* button = nullptr;
     std::int32_t selected = 0;
     std::int32_t y = 0, height = 0;  // as the window has them, in dialog units
+    bool staleRows = false;
   };
 
   void Build(const WindowState& state);
+  // The least size the resource gives, on this screen; the window takes it.
+  void SizeToLook();
+  // `reopened`: a list the state gives no rows keeps the rows it showed last, marked stale,
+  // until the module sends its rows or the window shows (the module fills its lists as it
+  // opens, so the same rows usually come back at once and nothing is laid out twice).
+  void ApplyState(const WindowState& state, bool reopened = false);
+  void DropStaleRows();
   QWidget* MakeControl(Control& control);
   QWidget* MakeTree(Control& control);
   void PlaceControl(Control& control);
@@ -118,6 +134,8 @@ class WindowView final : public QWidget {
   RecentList recentList_;
   RecentStarted recentStarted_;
   bool closedByModel_ = false;
+  bool showWhenReady_ = false;
+  DialogUnits units_;  // of the window's font
 };
 
 }  // namespace kw::qtview

@@ -13,7 +13,15 @@ void EventQueue::Post(Event event) {
   if (wakeup) wakeup();
 }
 
+void EventQueue::RunWhenIdle() {
+  // A hook may post, or add another hook; those added now wait for the next empty queue.
+  auto hooks = std::move(whenIdle_);
+  whenIdle_.clear();
+  for (auto& hook : hooks) hook();
+}
+
 Event EventQueue::Wait() {
+  if (!whenIdle_.empty() && Size() == 0) RunWhenIdle();
   std::unique_lock lock(mutex_);
   busy_ = false;
   if (events_.empty()) {
@@ -29,6 +37,7 @@ Event EventQueue::Wait() {
 }
 
 std::optional<Event> EventQueue::TryTake() {
+  if (!whenIdle_.empty() && Size() == 0) RunWhenIdle();
   std::lock_guard lock(mutex_);
   if (events_.empty()) {
     busy_ = false;
@@ -68,6 +77,8 @@ bool EventQueue::Closed() const {
   std::lock_guard lock(mutex_);
   return closed_;
 }
+
+void EventQueue::WhenIdle(std::function<void()> once) { whenIdle_.push_back(std::move(once)); }
 
 void EventQueue::SetWakeup(std::function<void()> wakeup) {
   std::lock_guard lock(mutex_);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "runtime/event.hpp"
 #include "runtime/export.hpp"
@@ -39,7 +40,13 @@ class KWOMD_RUNTIME_API EventQueue {
 
   void SetWakeup(std::function<void()> wakeup);
 
+  // Owner only: `once` runs on the owner the next time it finds the queue empty (in Wait
+  // before it blocks, or in TryTake), after whatever it is handling now; then it is dropped.
+  void WhenIdle(std::function<void()> once);
+
  private:
+  void RunWhenIdle();
+
   mutable std::mutex mutex_;
   std::condition_variable arrived_;
   std::condition_variable idle_;
@@ -48,6 +55,7 @@ class KWOMD_RUNTIME_API EventQueue {
   bool waiting_ = false;
   bool closed_ = false;
   std::function<void()> wakeup_;
+  std::vector<std::function<void()>> whenIdle_;  // the owner's alone: no lock
 };
 
 }  // namespace kw

@@ -57,12 +57,18 @@ void Window::Open() {
       }
     }
     view_->Opened(*this, State());
+    // Once the thread has nothing more to do, what it did on opening is all with the view.
+    readyToken_ = std::make_shared<bool>(true);
+    threads::Queue().WhenIdle([this, token = std::weak_ptr<bool>(readyToken_)] {
+      if (!token.expired() && view_) view_->Ready();
+    });
   }
 }
 
 void Window::Close() {
   if (!open_) return;
   open_ = false;
+  readyToken_.reset();
   if (view_) {
     view_->Closed();
     view_.reset();

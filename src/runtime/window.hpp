@@ -117,6 +117,7 @@ class KWOMD_RUNTIME_API Window {
   std::set<std::int32_t> alerts_;
   WindowEvent current_;
   std::unique_ptr<WindowObserver> view_;
+  std::shared_ptr<bool> readyToken_;  // while the view has not been told the window is ready
   Window* previousCurrent_ = nullptr;
 };
 

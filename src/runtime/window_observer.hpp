@@ -45,6 +45,9 @@ class KWOMD_RUNTIME_API WindowObserver {
   // that only answers message boxes overrides none of them.
   virtual void Opened(const Window& /*window*/, const WindowState& /*state*/) {}
   virtual void Closed() {}
+  // The window's thread has done what it does on opening and waits for the user: a view
+  // that holds the window back until its first changes are in shows it now.
+  virtual void Ready() {}
   // `field` 0 is the window itself.
   virtual void PropertyChanged(std::int32_t /*field*/, PropertyCode /*code*/, const PropertyValue& /*value*/) {}
   virtual void RowsChanged(std::int32_t /*field*/, const std::vector<ListRow>& /*rows*/) {}

@@ -37,6 +37,8 @@ struct Rect {
   std::int32_t y = 0;
   std::int32_t width = 0;  // kDefaultSize: follows from the control's text
   std::int32_t height = 0;
+
+  bool operator==(const Rect&) const = default;
 };
 constexpr std::int32_t kDefaultSize = -1;
 

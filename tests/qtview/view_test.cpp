@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -79,7 +81,11 @@ class WindowThread {
     std::unique_ptr<Window> window;
   };
 
-  WindowThread() {
+  // When the procedure fills its lists: before it opens the window (as the tests below
+  // assume), after (with a sixth node, "Tres"), or never.
+  enum class Fill { BeforeOpen, AfterOpen, Never };
+
+  explicit WindowThread(Fill fill = Fill::BeforeOpen) : fill_(fill) {
     thread_ = threads::Start([this](const std::optional<std::string>&) { Main(); }, 1 << 20);
   }
   ~WindowThread() {
@@ -111,8 +117,7 @@ class WindowThread {
   bool Settle() { return threads::WaitIdle(thread_, 5s); }
 
  private:
-  void Main() {
-    Data data;
+  static void FillLists(Data& data) {
     for (auto [text, level] : {std::pair{"Uno", -1}, {"Uno.a", -2}, {"Uno.a.i", 3}, {"Uno.b", 2}, {"Dos", 1}}) {
       data.nodes.Buffer().TEXTO = text;
       data.nodes.Buffer().LEVEL = level;
@@ -122,6 +127,11 @@ class WindowThread {
       data.words.Buffer().TEXTO = w;
       data.words.Add();
     }
+  }
+
+  void Main() {
+    Data data;
+    if (fill_ == Fill::BeforeOpen) FillLists(data);
     std::vector<std::unique_ptr<Binding>> bindings;
     bindings.push_back(std::make_unique<QueueListBinding<Node>>(data.nodes, &NodeRow, &NodeLevel));
     bindings.push_back(std::make_unique<QueueListBinding<Word>>(data.words, &WordRow));
@@ -130,6 +140,13 @@ class WindowThread {
     data.window = std::make_unique<Window>(kDesc, std::move(bindings));
     data.window->AddAlert(1147);
     data.window->Open();
+    if (fill_ == Fill::AfterOpen) {
+      FillLists(data);
+      data.nodes.Buffer().TEXTO = "Tres";
+      data.nodes.Buffer().LEVEL = 1;
+      data.nodes.Add();
+      data.window->Display();
+    }
     data_ = &data;
     auto& queue = threads::Queue();
     while (!stop_) {
@@ -148,6 +165,7 @@ class WindowThread {
     data_ = nullptr;
   }
 
+  Fill fill_;
   ThreadNumber thread_ = 0;
   Data* data_ = nullptr;
   bool stop_ = false;
@@ -272,6 +290,10 @@ class ViewTest : public QObject {
     texts->setFocus();
     QTest::keyClick(texts, Qt::Key_Down);
     QTRY_VERIFY(texts->view()->isVisible());
+    // A list of its rows, not a menu-like popup over the box.
+    QStyleOptionComboBox option;
+    option.initFrom(texts);
+    QCOMPARE(texts->style()->styleHint(QStyle::SH_ComboBox_Popup, &option, texts), 0);
     QTest::keyClick(texts->view(), Qt::Key_Down);
     QTest::keyClick(texts->view(), Qt::Key_Return);
     QVERIFY(window_->Settle());
@@ -715,6 +737,80 @@ class ViewTest : public QObject {
     view_ = hub_->Latest();
     QCOMPARE(view_->size(), larger);
     view_->resize(least);
+  }
+
+  // A window shows once its thread has done what it does on opening: its first frame
+  // already has the rows filled in after the window opened.
+  void windowShowsOnceItsThreadIsReady() {
+    window_.reset();
+    QTRY_VERIFY(hub_->Views().empty());
+    std::vector<std::pair<std::size_t, int>> shown;  // tree rows and drop-down rows when shown
+    const auto connection = connect(hub_.get(), &qtview::ViewHub::ViewShown, this, [&](qtview::WindowView* v) {
+      shown.emplace_back(v->TreeModel(kTree)->Rows().size(),
+                         v->findChild<QComboBox*>(QStringLiteral("?Texts"))->count());
+    });
+    window_ = std::make_unique<WindowThread>(WindowThread::Fill::AfterOpen);
+    QTRY_VERIFY(hub_->Latest() != nullptr);
+    view_ = hub_->Latest();
+    QVERIFY(window_->Settle());
+    QTRY_VERIFY(view_->isVisible());
+    disconnect(connection);
+    QCOMPARE(shown.size(), std::size_t{1});
+    QCOMPARE(shown[0].first, std::size_t{6});
+    QCOMPARE(shown[0].second, 3);
+  }
+
+  // The same window opened again takes the view closed before, which keeps nothing of what
+  // the user or the module did in it last time.
+  void reopenedWindowStartsAfresh() {
+    QVERIFY(window_->Run([](WindowThread::Data& d) {
+      d.window->SetProperty(kGo, PropertyCode::Text, "Otro");
+      d.window->SetProperty(kExact, PropertyCode::Hide, 1);
+    }));
+    auto* find = view_->findChild<QLineEdit*>(QStringLiteral("?Find"));
+    auto* tree = view_->findChild<QTreeView*>(QStringLiteral("?Tree"));
+    auto* go = view_->findChild<QPushButton*>(QStringLiteral("?Go"));
+    auto* exact = view_->findChild<QCheckBox*>(QStringLiteral("?Exact"));
+    QTRY_COMPARE(go->text(), QStringLiteral("Otro"));
+    QTRY_VERIFY(exact->isHidden());
+    find->setFocus();
+    QTest::keyClicks(find, QStringLiteral("dos"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(tree->model()->index(1, 0)).center());
+    tree->verticalScrollBar()->setValue(tree->verticalScrollBar()->maximum());
+    view_->showMinimized();
+    QTRY_VERIFY(view_->isMinimized());
+    QVERIFY(window_->Settle());
+
+    qtview::WindowView* before = view_;
+    window_.reset();
+    QTRY_VERIFY(hub_->Views().empty());
+    window_ = std::make_unique<WindowThread>();
+    QTRY_VERIFY(hub_->Latest() != nullptr);
+    view_ = hub_->Latest();
+    QCOMPARE(view_, before);
+    QVERIFY(window_->Settle());
+    QTRY_VERIFY(view_->isVisible());
+    QVERIFY(!view_->isMinimized());
+    QCOMPARE(go->text(), QStringLiteral("&Ir"));
+    QVERIFY(!exact->isHidden());
+    QCOMPARE(find->text(), QString());
+    QVERIFY(!tree->currentIndex().isValid());
+    QCOMPARE(tree->verticalScrollBar()->value(), 0);
+    QCOMPARE(view_->TreeModel(kTree)->Rows().size(), std::size_t{5});
+  }
+
+  // Lists the module leaves empty as the window opens again show empty, not the rows of
+  // the last opening.
+  void reopenedListsLeftEmptyShowEmpty() {
+    window_.reset();
+    QTRY_VERIFY(hub_->Views().empty());
+    window_ = std::make_unique<WindowThread>(WindowThread::Fill::Never);
+    QTRY_VERIFY(hub_->Latest() != nullptr);
+    view_ = hub_->Latest();
+    QVERIFY(window_->Settle());
+    QTRY_VERIFY(view_->isVisible());
+    QCOMPARE(view_->TreeModel(kTree)->Rows().size(), std::size_t{0});
+    QCOMPARE(view_->findChild<QComboBox*>(QStringLiteral("?Texts"))->count(), 0);
   }
 
   void treeModelStaysHonest() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -32,6 +33,7 @@ class RecordingView final : public WindowObserver {
     log_.calls.push_back("Opened");
   }
   void Closed() override { log_.calls.push_back("Closed"); }
+  void Ready() override { log_.calls.push_back("Ready"); }
   void PropertyChanged(std::int32_t field, PropertyCode code, const PropertyValue& value) override {
     log_.calls.push_back("Property " + std::to_string(field) + " " + std::to_string(static_cast<int>(code)) + " " +
                          AsText(value));
@@ -95,6 +97,34 @@ TEST_F(WindowTest, OpeningGivesTheViewTheWholeState) {
   EXPECT_EQ(CurrentWindow(), &w);
   w.Close();
   EXPECT_EQ(log.calls.back(), "Closed");
+}
+
+// The view hears that the window is ready once its thread has handled everything it had
+// to do and finds its queue empty, once per opening, and never for a window closed first.
+TEST_F(WindowTest, TheViewHearsTheWindowIsReadyWhenItsThreadFirstRunsOutOfWork) {
+  const auto runQueue = [] {
+    auto& queue = threads::Queue();
+    while (auto e = queue.TryTake()) {
+      if (auto* call = std::get_if<ThreadCall>(&*e)) call->run();
+      queue.Done();
+    }
+  };
+  Window& w = *p.window;
+  w.Open();
+  threads::Post(threads::Current(), ThreadCall{[&w] { w.SetProperty(0, PropertyCode::Text, "Otra"); }});
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"Opened"}));
+  runQueue();
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"Opened", "Property 0 31744 Otra", "Ready"}));
+  runQueue();
+  EXPECT_EQ(log.calls.back(), "Ready");
+  EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "Ready"), 1);
+
+  w.Close();
+  w.Open();
+  w.Close();
+  log.calls.clear();
+  runQueue();
+  EXPECT_TRUE(log.calls.empty());
 }
 
 TEST_F(WindowTest, EditedTextReachesTheVariableOnlyWhenTheEntryIsAccepted) {

@@ -1,0 +1,27 @@
+// The tab sheet that frames a group of controls. Its frame is the same on every paint until
+// its size or colours change, so it is drawn once into a pixmap and copied from there: the
+// style draws it as outlines, which the raster engine fills row by row with helper threads,
+// and that was the costliest part of a menu window's first frame.
+// GUI thread.
+#pragma once
+
+#include <QPixmap>
+#include <QTabWidget>
+
+namespace kw::qtview {
+
+class SheetFrame final : public QTabWidget {
+  Q_OBJECT
+
+ public:
+  using QTabWidget::QTabWidget;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  QPixmap frame_;
+};
+
+}  // namespace kw::qtview
