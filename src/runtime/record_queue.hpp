@@ -3,12 +3,15 @@
 // last; adding appends (or inserts in key order) a copy of the buffer. A read that finds
 // nothing reports it and leaves the buffer as it was. Positions count from 1.
 // Owned by one thread: the thread that runs the procedure the queue belongs to.
+// A count of changes lets a structure derived from the entries tell whether it still
+// matches them: every call that can change an entry moves it on.
 #pragma once
 
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace kw {
@@ -18,6 +21,39 @@ class Queue {
  public:
   using RecordType = Record;
 
+  Queue() = default;
+  // A copy holds the same entries, and so the same count of changes; the queue assigned
+  // to, or moved from, gets a count that neither queue had before.
+  Queue(const Queue&) = default;
+  Queue(Queue&& other) noexcept
+      : entries_(std::move(other.entries_)), buffer_(other.buffer_), pointer_(other.pointer_), changes_(other.changes_) {
+    other.entries_.clear();
+    other.pointer_ = 0;
+    ++other.changes_;
+  }
+  Queue& operator=(const Queue& other) {
+    if (this != &other) {
+      entries_ = other.entries_;
+      buffer_ = other.buffer_;
+      pointer_ = other.pointer_;
+      changes_ = std::max(changes_, other.changes_) + 1;
+    }
+    return *this;
+  }
+  Queue& operator=(Queue&& other) noexcept {
+    if (this != &other) {
+      entries_ = std::move(other.entries_);
+      other.entries_.clear();
+      buffer_ = other.buffer_;
+      pointer_ = other.pointer_;
+      other.pointer_ = 0;
+      changes_ = std::max(changes_, other.changes_) + 1;
+      ++other.changes_;
+    }
+    return *this;
+  }
+  ~Queue() = default;
+
   // The current record: what the next Add appends and where reads land.
   Record& Buffer() { return buffer_; }
   const Record& Buffer() const { return buffer_; }
@@ -25,8 +61,12 @@ class Queue {
   std::int32_t Records() const { return static_cast<std::int32_t>(entries_.size()); }
   // Position of the entry read or added last; 0 when there is none.
   std::int32_t Pointer() const { return pointer_; }
+  // Moves on with every Add, AddInOrder, Put, Free and MutableAt (whose reference is for
+  // writing at once, not for keeping), and never comes back to an earlier value.
+  std::uint64_t Changes() const { return changes_; }
 
   void Add() {
+    ++changes_;
     entries_.push_back(buffer_);
     pointer_ = Records();
   }
@@ -37,6 +77,7 @@ class Queue {
   void AddInOrder(Less less) {
     const auto at = std::upper_bound(entries_.begin(), entries_.end(), buffer_, less);
     pointer_ = static_cast<std::int32_t>(at - entries_.begin()) + 1;
+    ++changes_;
     entries_.insert(at, buffer_);
   }
 
@@ -72,6 +113,7 @@ class Queue {
   // Writes the buffer back into the entry read last; false when that entry is gone.
   bool Put() {
     if (pointer_ < 1 || pointer_ > Records()) return false;
+    ++changes_;
     entries_[static_cast<std::size_t>(pointer_ - 1)] = buffer_;
     return true;
   }
@@ -83,6 +125,7 @@ class Queue {
 
   // Empties the queue; the buffer keeps what it holds.
   void Free() {
+    ++changes_;
     entries_.clear();
     entries_.shrink_to_fit();
     pointer_ = 0;
@@ -95,6 +138,7 @@ class Queue {
   }
   Record& MutableAt(std::int32_t position) {
     assert(position >= 1 && position <= Records());
+    ++changes_;
     return entries_[static_cast<std::size_t>(position - 1)];
   }
 
@@ -102,6 +146,7 @@ class Queue {
   std::vector<Record> entries_;
   Record buffer_{};
   std::int32_t pointer_ = 0;
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace kw

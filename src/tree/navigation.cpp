@@ -15,31 +15,67 @@ std::int32_t Depth(std::int32_t level) { return std::abs(level); }
 
 void CollapseAll(ProcedureData& data) {
   auto& qprc = data.QPRC;
+  auto& index = data.nodeIndex;
   const std::int32_t n = qprc.Records();
-  // In place: the read of entry 1 below leaves the buffer as reading and writing back
-  // each entry would.
-  for (std::int32_t i = 1; i <= n; ++i) {
-    const std::int32_t next = i < n ? Depth(qprc.At(i + 1).LEVEL) : 0;
-    auto& level = qprc.MutableAt(i).LEVEL;
-    const std::int32_t d = Depth(level);
-    level = d < next ? -d : d;
+  if (index.InStep(qprc)) {
+    // From the index; a record is written only where its level changes.
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const std::int32_t next = i < n ? Depth(index.Level(i + 1)) : 0;
+      const std::int32_t level = index.Level(i);
+      const std::int32_t d = Depth(level);
+      const std::int32_t closed = d < next ? -d : d;
+      if (closed != level) {
+        index.SetLevel(i, closed);
+        qprc.MutableAt(i).LEVEL = closed;
+      }
+    }
+    index.Reseal(qprc);
+  } else {
+    // In place: the read of entry 1 below leaves the buffer as reading and writing back
+    // each entry would.
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const std::int32_t next = i < n ? Depth(qprc.At(i + 1).LEVEL) : 0;
+      auto& level = qprc.MutableAt(i).LEVEL;
+      const std::int32_t d = Depth(level);
+      level = d < next ? -d : d;
+    }
   }
   data.loc.ROW = 1;
   qprc.Get(1);
 }
 
-void OpenEveryNode(NodeQueue& qprc) {
+namespace {
+
+// Makes every level positive, from the index when it is in step with the queue.
+void OpenEvery(NodeQueue& qprc, NodeIndex* index) {
   const std::int32_t n = qprc.Records();
+  if (index != nullptr && index->InStep(qprc)) {
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const std::int32_t level = index->Level(i);
+      if (level < 0) {
+        index->SetLevel(i, -level);
+        qprc.MutableAt(i).LEVEL = -level;
+      }
+    }
+    index->Reseal(qprc);
+    return;
+  }
   for (std::int32_t i = 1; i <= n; ++i) {
     auto& level = qprc.MutableAt(i).LEVEL;
     level = Depth(level);
   }
+}
+
+}  // namespace
+
+void OpenEveryNode(NodeQueue& qprc) {
+  OpenEvery(qprc, nullptr);
   // The buffer ends as the loop of reads and writes would leave it: the last entry.
-  qprc.Get(n);
+  qprc.Get(qprc.Records());
 }
 
 void ExpandAll(ProcedureData& data) {
-  OpenEveryNode(data.QPRC);
+  OpenEvery(data.QPRC, &data.nodeIndex);
   data.loc.ROW = 1;
   data.QPRC.Get(1);
 }
@@ -73,9 +109,15 @@ FindResult Find(ProcedureData& data, std::int32_t selectedRow, ListPlace place) 
   const std::int32_t n = qprc.Records();
   const FindMatcher matcher(data.loc.FIND.View(), exact);
   std::int32_t position = start;
-  for (; position <= n; ++position) {
-    ReadAhead(qprc, position);
-    if (matcher.Matches(qprc.At(position).TEXTO.View())) break;
+  if (data.nodeIndex.InStep(qprc)) {
+    for (; position <= n; ++position) {
+      if (matcher.Matches(data.nodeIndex.Text(position))) break;
+    }
+  } else {
+    for (; position <= n; ++position) {
+      ReadAhead(qprc, position);
+      if (matcher.Matches(qprc.At(position).TEXTO.View())) break;
+    }
   }
 
   // The buffer holds the entry read last, as reading each one in turn would leave it.
@@ -108,10 +150,25 @@ JumpResult JumpToText(ProcedureData& data, std::int32_t chosenRow) {
   // Texts that differ in their first character differ (a blank one starts with a blank).
   const std::int32_t n = qprc.Records();
   std::int32_t first = 0;
-  for (std::int32_t i = 1; i <= n; ++i) {
-    auto& node = qprc.MutableAt(i);
-    node.LEVEL = Depth(node.LEVEL);
-    if (first == 0 && node.TEXTO[0] == wanted[0] && node.TEXTO == wanted) first = i;
+  auto& index = data.nodeIndex;
+  if (index.InStep(qprc)) {
+    // From the index: the text's number, and a record written only where it was closed.
+    const std::uint32_t number = index.TextOf(wanted.Clipped());
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const std::int32_t level = index.Level(i);
+      if (level < 0) {
+        index.SetLevel(i, -level);
+        qprc.MutableAt(i).LEVEL = -level;
+      }
+      if (first == 0 && index.TextNumber(i) == number) first = i;
+    }
+    index.Reseal(qprc);
+  } else {
+    for (std::int32_t i = 1; i <= n; ++i) {
+      auto& node = qprc.MutableAt(i);
+      node.LEVEL = Depth(node.LEVEL);
+      if (first == 0 && node.TEXTO[0] == wanted[0] && node.TEXTO == wanted) first = i;
+    }
   }
   // The buffers end as opening every node and then looking for the text leave them: the
   // last node with the wanted text, or the node found.
@@ -131,7 +188,7 @@ std::int32_t SelectByProcedureName(ProcedureData& data) {
   const auto wanted = qprc.Buffer().PROCEDIMIENTO;
   const auto position = qprc.GetFirst([&](const NodeRecord& r) { return r.PROCEDIMIENTO == wanted; });
   if (position == 0) return 0;
-  OpenEveryNode(qprc);
+  OpenEvery(qprc, &data.nodeIndex);
   qprc.Get(position);
   return position;
 }

@@ -9,6 +9,7 @@
 
 #include "runtime/fixed_text.hpp"
 #include "runtime/record_queue.hpp"
+#include "tree/node_index.hpp"
 #include "usercontext/shared_records.hpp"
 
 namespace kw::tree {
@@ -44,6 +45,9 @@ struct Locals {
 struct ProcedureData {
   NodeQueue QPRC;
   TextQueue QLIST;
+  // The levels and texts of QPRC in compact form, made when the tree is finished; used
+  // while the queue has not changed since (NodeIndex::InStep).
+  NodeIndex nodeIndex;
   Locals loc;
   usercontext::ControlQueue QORQUEUECTL;
   usercontext::FieldQueue QORQUEUECMP;

@@ -3,6 +3,7 @@
 // text of the record some way ahead while it works on the current one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "tree/procedure_data.hpp"
@@ -19,6 +20,17 @@ inline void ReadAhead(const NodeQueue& qprc, std::int32_t position) {
   const char* text = qprc.At(position + kReadAhead).TEXTO.View().data();
   __builtin_prefetch(text);
   __builtin_prefetch(text + 64);
+}
+
+// The same for a walk that also writes the fields after the text, up to ORDEN: asks for
+// the record's first 128 bytes, which span three cache lines unless the record starts one.
+static_assert(offsetof(NodeRecord, ORDEN) + sizeof(NodeRecord::ORDEN) <= 128);
+inline void ReadAheadForWriting(const NodeQueue& qprc, std::int32_t position) {
+  if (position + kReadAhead > qprc.Records()) return;
+  const char* text = qprc.At(position + kReadAhead).TEXTO.View().data();
+  __builtin_prefetch(text, 1);
+  __builtin_prefetch(text + 64, 1);
+  __builtin_prefetch(text + 127, 1);
 }
 
 }  // namespace kw::tree

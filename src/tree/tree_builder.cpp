@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tree/catalogue.hpp"
+#include "tree/node_index.hpp"
 #include "tree/read_ahead.hpp"
 #include "usercontext/globals.hpp"
 #include "usercontext/module_names.hpp"
@@ -41,53 +40,7 @@ void SetFromEntry(NodeRecord& node, const CatalogueEntry& entry, std::string_vie
   node.PROCESO = proceso;
 }
 
-// The distinct texts of a large tree, gathered while its nodes are finished: each new
-// text is copied into one buffer; a repeat is known by a table of the kept texts by hash
-// (open addressing, their positions plus one, 0 a free slot), where a text is compared
-// only with kept ones of the same hash, in the buffer. No allocation per text.
-class DistinctTexts {
- public:
-  explicit DistinctTexts(std::size_t most) {
-    std::size_t size = 16;
-    while (size < most * 2) size *= 2;
-    table_.assign(size, 0);
-    mask_ = size - 1;
-  }
-
-  void Note(std::string_view text) {
-    const std::uint64_t h = std::hash<std::string_view>{}(text);
-    const auto tag = static_cast<std::uint32_t>(h >> 32);
-    std::size_t slot = static_cast<std::size_t>(h) & mask_;
-    for (; table_[slot] != 0; slot = (slot + 1) & mask_) {
-      const Kept& k = kept_[table_[slot] - 1];
-      if (k.tag == tag && std::string_view(buffer_).substr(k.at, k.size) == text) return;
-    }
-    table_[slot] = static_cast<std::uint32_t>(kept_.size() + 1);
-    kept_.push_back({buffer_.size(), static_cast<std::uint32_t>(text.size()), tag});
-    buffer_.append(text);
-  }
-
-  // Each text once, in the order first seen; views of the buffer, valid while this lives.
-  std::vector<std::string_view> Views() const {
-    std::vector<std::string_view> views;
-    views.reserve(kept_.size());
-    for (const Kept& k : kept_) views.push_back(std::string_view(buffer_).substr(k.at, k.size));
-    return views;
-  }
-
- private:
-  struct Kept {
-    std::size_t at = 0;
-    std::uint32_t size = 0;
-    std::uint32_t tag = 0;  // the upper half of the text's hash
-  };
-  std::vector<std::uint32_t> table_;
-  std::size_t mask_ = 0;
-  std::vector<Kept> kept_;
-  std::string buffer_;
-};
-
-// Sorts distinct texts in byte order (as views compare) by eight bytes at a time: the
+// Sorts texts in byte order (as views compare) by eight bytes at a time: the
 // texts are ordered by their next eight bytes as a number, then each run that agrees on
 // them by the eight after. Texts hold no zero byte, so a text that ends sorts first.
 struct KeyedText {
@@ -113,7 +66,7 @@ void SortByKeys(KeyedText* first, KeyedText* last, std::size_t depth) {
       longer = longer || end->text.size() > depth + 8;
       ++end;
     }
-    // A run of texts that all end here holds one text alone (they are distinct).
+    // A run of texts that all end here holds one text, alone or repeated.
     if (end - run > 1 && longer) {
       for (KeyedText* t = run; t != end; ++t) t->key = KeyAt(t->text, depth + 8);
       SortByKeys(run, end, depth + 8);
@@ -122,7 +75,7 @@ void SortByKeys(KeyedText* first, KeyedText* last, std::size_t depth) {
   }
 }
 
-void SortDistinct(std::vector<std::string_view>& texts) {
+void SortTexts(std::vector<std::string_view>& texts) {
   std::vector<KeyedText> keyed;
   keyed.reserve(texts.size());
   for (const auto text : texts) keyed.push_back({KeyAt(text, 0), text});
@@ -202,26 +155,37 @@ void BuildTree(ProcedureData& data, BuildReport* report) {
 void FinishNodes(ProcedureData& data) {
   auto& qprc = data.QPRC;
   auto& qlist = data.QLIST;
+  auto& index = data.nodeIndex;
   qlist.Free();
   const std::int32_t n = qprc.Records();
 
-  // Each node is finished in place and its text, as the text list will hold it, noted.
-  // Sorting the noted texts once and dropping repeats gives the list that inserting each
-  // new text at its place would give, without moving the list at every insertion.
-  // A large tree keeps each distinct text apart as its node is finished, so that neither
-  // the repeats nor the sort reach across the wide node records again; the catalogue's
-  // hundred nodes are cheaper to sort as they are.
-  constexpr std::size_t kManyTexts = 256;
-  const bool many = static_cast<std::size_t>(n) > kManyTexts;
-  std::vector<std::string_view> texts;
-  std::optional<DistinctTexts> distinct;
-  if (many) {
-    distinct.emplace(static_cast<std::size_t>(n));
-  } else {
-    texts.reserve(static_cast<std::size_t>(n));
-  }
+  // Each node is finished in place and noted in the node index with its text, which the
+  // index keeps once for every distinct text. Sorting those once, as the text list holds
+  // them, and dropping repeats gives the list that inserting each new text at its place
+  // would give, without moving the list at every insertion and without reaching across
+  // the wide node records again.
+  // The index looks each text up by its hash at a place of its own; the hash of a node
+  // some way ahead is made first and its place asked for, so that the look-up finds it
+  // at hand.
+  index.Start(static_cast<std::size_t>(n));
+  constexpr std::int32_t kHashAhead = 8;
+  struct Ahead {
+    std::uint64_t hash = 0;
+    std::size_t size = 0;
+  };
+  Ahead ahead[kHashAhead];
+  const auto hashAhead = [&](std::int32_t position) {
+    const auto text = qprc.At(position).TEXTO.Clipped();
+    Ahead& a = ahead[position % kHashAhead];
+    a.hash = NodeIndex::Hash(text);
+    a.size = text.size();
+    index.PrefetchFor(a.hash);
+  };
+  for (std::int32_t i = 1; i <= std::min(n, kHashAhead); ++i) hashAhead(i);
   for (std::int32_t i = 1; i <= n; ++i) {
-    if (distinct) ReadAhead(qprc, i);
+    ReadAheadForWriting(qprc, i);
+    const Ahead mine = ahead[i % kHashAhead];
+    if (i + kHashAhead <= n) hashAhead(i + kHashAhead);
     auto& node = qprc.MutableAt(i);
     char orden[12];
     node.ORDEN = Orden(i, orden);
@@ -230,27 +194,23 @@ void FinishNodes(ProcedureData& data) {
     node.NORMALBG = kNodeNormalBg;
     node.SELECTEDFG = kNodeSelectedFg;
     node.SELECTEDBG = kNodeSelectedBg;
-    const auto text = AsListText(node.TEXTO.Clipped());
-    if (distinct) {
-      distinct->Note(text);
-    } else {
-      texts.push_back(text);
-    }
+    index.Add(node.TEXTO.View().substr(0, mine.size), mine.hash, node.LEVEL);
   }
-  if (distinct) {
-    texts = distinct->Views();
-    SortDistinct(texts);
-  }
-  if (!distinct) {
-    std::sort(texts.begin(), texts.end());
-    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
-  }
+
+  std::vector<std::string_view> texts;
+  texts.reserve(index.DistinctCount());
+  for (std::uint32_t k = 0; k < index.DistinctCount(); ++k) texts.push_back(AsListText(index.Distinct(k)));
+  SortTexts(texts);
+  // Node texts that differ only past a zero byte or past the list's width are one text
+  // in the list.
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
   qlist.Reserve(static_cast<std::int32_t>(texts.size()));
   for (const auto text : texts) {
     qlist.Buffer() = TextRecord{};
     qlist.Buffer().TEXTO = text;
     qlist.Add();
   }
+  index.Seal(qprc);
 
   // Both buffers end as a read of each node in turn would leave them: the last node,
   // and the text list's entry of its text.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,6 +151,54 @@ TEST(RecordQueue, FreeEmptiesTheQueueButKeepsTheBuffer) {
   EXPECT_FALSE(q.Get(1));
   q.Add();  // the queue is usable again
   EXPECT_EQ(Contents(q), (Entries{{"a", 1}}));
+}
+
+// Whatever may change an entry moves the count of changes on; reads do not. A queue
+// assigned to or moved from never comes back to a count a structure may have noted.
+TEST(RecordQueue, EveryChangeOfAnEntryMovesTheCountOfChanges) {
+  Queue<Row> q;
+  Fill(q, {{"A", 1}, {"B", 2}});
+  std::uint64_t noted = q.Changes();
+  const auto moved = [&](const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_NE(q.Changes(), noted);
+    noted = q.Changes();
+  };
+  q.Get(1);
+  (void)q.At(2);
+  q.GetFirst([](const Row& r) { return r.VALUE == 2; });
+  (void)q.ContainsInOrder(&ByKey);
+  q.Buffer().VALUE = 7;
+  q.Reserve(10);
+  EXPECT_EQ(q.Changes(), noted);  // reads and the buffer alone change no entry
+  q.Put();
+  moved("Put");
+  q.MutableAt(1).VALUE = 3;
+  moved("MutableAt");
+  q.Add();
+  moved("Add");
+  q.AddInOrder(&ByKey);
+  moved("AddInOrder");
+  q.Free();
+  moved("Free");
+
+  Fill(q, {{"C", 3}});
+  noted = q.Changes();
+  Queue<Row> other;
+  Fill(other, {{"D", 4}, {"E", 5}, {"F", 6}, {"G", 7}});
+  const Queue<Row> copy = q;
+  EXPECT_EQ(copy.Changes(), q.Changes());  // the same entries
+  q = other;
+  EXPECT_GT(q.Changes(), std::max(noted, other.Changes()));
+  noted = q.Changes();
+  Queue<Row> taken = std::move(q);
+  EXPECT_EQ(taken.Changes(), noted);
+  EXPECT_EQ(q.Records(), 0);  // NOLINT(bugprone-use-after-move): a moved-from queue is empty
+  moved("moved from");
+  const std::uint64_t before = std::max(other.Changes(), taken.Changes());
+  other = std::move(taken);
+  EXPECT_EQ(Contents(other), (Entries{{"D", 4}, {"E", 5}, {"F", 6}, {"G", 7}}));
+  EXPECT_GT(other.Changes(), before);
 }
 
 }  // namespace

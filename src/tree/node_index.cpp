@@ -1,0 +1,56 @@
+#include "tree/node_index.hpp"
+
+#include <functional>
+
+namespace kw::tree {
+
+void NodeIndex::Start(std::size_t nodes) {
+  sealed_ = false;
+  nodes_.clear();
+  nodes_.reserve(nodes);
+  kept_.clear();
+  buffer_.clear();
+  std::size_t size = 16;
+  while (size < nodes * 2) size *= 2;
+  table_.assign(size, 0);
+  mask_ = size - 1;
+}
+
+std::uint64_t NodeIndex::Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+void NodeIndex::Add(std::string_view text, std::uint64_t hash, std::int32_t level) {
+  const auto tag = static_cast<std::uint32_t>(hash >> 32);
+  std::size_t slot = static_cast<std::size_t>(hash) & mask_;
+  for (; table_[slot] != 0; slot = (slot + 1) & mask_) {
+    const std::uint32_t number = table_[slot] - 1;
+    const Kept& k = kept_[number];
+    if (k.tag == tag && std::string_view(buffer_).substr(k.at, k.size) == text) {
+      nodes_.push_back({number, level});
+      return;
+    }
+  }
+  const auto number = static_cast<std::uint32_t>(kept_.size());
+  table_[slot] = number + 1;
+  kept_.push_back({buffer_.size(), static_cast<std::uint32_t>(text.size()), tag});
+  buffer_.append(text);
+  nodes_.push_back({number, level});
+}
+
+void NodeIndex::Seal(const usercontext::NodeQueue& queue) {
+  sealed_ = true;
+  changes_ = queue.Changes();
+}
+
+std::uint32_t NodeIndex::TextOf(std::string_view text) const {
+  if (table_.empty()) return kNoText;
+  const std::uint64_t hash = Hash(text);
+  const auto tag = static_cast<std::uint32_t>(hash >> 32);
+  for (std::size_t slot = static_cast<std::size_t>(hash) & mask_; table_[slot] != 0; slot = (slot + 1) & mask_) {
+    const std::uint32_t number = table_[slot] - 1;
+    const Kept& k = kept_[number];
+    if (k.tag == tag && std::string_view(buffer_).substr(k.at, k.size) == text) return number;
+  }
+  return kNoText;
+}
+
+}  // namespace kw::tree
