@@ -23,6 +23,15 @@ constexpr std::size_t kMenuStack = 4 << 20;
 
 HostWindow::HostWindow(QWidget* parent) : QMainWindow(parent), inbox_(this) {
   setWindowTitle(QStringLiteral("Sistema de Inventarios"));
+  resize(420, 220);
+}
+
+void HostWindow::setVisible(bool visible) {
+  if (visible && showButton_ == nullptr) BuildFrame();
+  QMainWindow::setVisible(visible);
+}
+
+void HostWindow::BuildFrame() {
   auto* central = new QWidget;
   auto* layout = new QVBoxLayout(central);
   auto* title = new QLabel(QStringLiteral("<h2>Sistema de Inventarios</h2>"));
@@ -56,9 +65,13 @@ HostWindow::HostWindow(QWidget* parent) : QMainWindow(parent), inbox_(this) {
 
   connect(showButton_, &QPushButton::clicked, this, &HostWindow::ShowMenuAgain);
   connect(openButton_, &QPushButton::clicked, this, [this] { OpenMenu(); });
-  statusBar()->showMessage(QStringLiteral("Listo"));
-  resize(420, 220);
+  statusBar()->showMessage(status_);
   UpdateActions();
+}
+
+void HostWindow::ShowStatus(const QString& text) {
+  status_ = text;
+  if (showButton_ != nullptr) statusBar()->showMessage(text);
 }
 
 bool HostWindow::OpenMenu() {
@@ -70,7 +83,7 @@ bool HostWindow::OpenMenu() {
         threads::Notify(kMenuEnded, kHostThread, 0);
       },
       kMenuStack);
-  if (menuThread_ == 0) statusBar()->showMessage(QStringLiteral("No se pudo iniciar el menú"));
+  if (menuThread_ == 0) ShowStatus(QStringLiteral("No se pudo iniciar el menú"));
   UpdateActions();
   return menuThread_ != 0;
 }
@@ -98,27 +111,25 @@ void HostWindow::Take(Event& event) {
   switch (notification->code) {
     case +NotifyCode::MenuOpened:
       menuHidden_ = false;
-      statusBar()->showMessage(QStringLiteral("Menú abierto (hilo %1)").arg(notification->from));
+      ShowStatus(QStringLiteral("Menú abierto (hilo %1)").arg(notification->from));
       emit MenuOpened();
       break;
     case +NotifyCode::MenuHidden:
       // The parameter is the thread of the procedure the menu started, 0 when it hid
       // without starting one.
       menuHidden_ = true;
-      statusBar()->showMessage(notification->parameter == 0
-                                   ? QStringLiteral("El menú se ocultó")
-                                   : QStringLiteral("El menú se ocultó; procedimiento en el hilo %1")
-                                         .arg(notification->parameter));
+      ShowStatus(notification->parameter == 0
+                     ? QStringLiteral("El menú se ocultó")
+                     : QStringLiteral("El menú se ocultó; procedimiento en el hilo %1").arg(notification->parameter));
       emit MenuHidden(notification->parameter);
       break;
     case kProcedureEnded:
-      statusBar()->showMessage(
-          QStringLiteral("Terminó el procedimiento del hilo %1; el menú vuelve").arg(notification->parameter));
+      ShowStatus(QStringLiteral("Terminó el procedimiento del hilo %1; el menú vuelve").arg(notification->parameter));
       break;
     case kMenuEnded:
       if (notification->from == menuThread_) {
         menuThread_ = 0;
-        statusBar()->showMessage(QStringLiteral("El menú se cerró"));
+        ShowStatus(QStringLiteral("El menú se cerró"));
         emit MenuEnded();
       }
       break;
@@ -131,10 +142,11 @@ void HostWindow::Take(Event& event) {
 void HostWindow::MenuShown(ThreadNumber thread) {
   if (thread == 0 || thread != menuThread_ || !menuHidden_) return;
   menuHidden_ = false;
-  statusBar()->showMessage(QStringLiteral("El menú está a la vista (hilo %1)").arg(thread));
+  ShowStatus(QStringLiteral("El menú está a la vista (hilo %1)").arg(thread));
 }
 
 void HostWindow::UpdateActions() {
+  if (showButton_ == nullptr) return;  // not shown yet: BuildFrame sets them
   // While a menu is open it is the one to show; a second cannot be opened.
   showButton_->setEnabled(menuThread_ != 0);
   showAction_->setEnabled(menuThread_ != 0);

@@ -1,6 +1,9 @@
 // The host's frame window on thread 1, "Sistema de Inventarios": its status bar shows
 // the menu's notifications, and it brings a hidden menu back or opens a new one. It
-// drains thread 1's event queue whenever something arrives there.
+// drains thread 1's event queue whenever something arrives there, shown or not.
+// Its widgets are made when it is first shown: a run that never shows it (a
+// screenshot) does not pay for them, nor for the image plugins that the menu bar's
+// icons load, before the menu's first frame.
 // GUI thread (thread 1).
 #pragma once
 
@@ -46,10 +49,14 @@ class HostWindow final : public QMainWindow {
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void setVisible(bool visible) override;
 
  private:
+  void BuildFrame();
   void Take(Event& event);
   void UpdateActions();
+  // Shows `text` in the status bar; kept until the bar exists.
+  void ShowStatus(const QString& text);
 
   ThreadNumber menuThread_ = 0;
   bool menuHidden_ = false;
@@ -59,6 +66,7 @@ class HostWindow final : public QMainWindow {
   QAction* openAction_ = nullptr;
   QAction* searchAction_ = nullptr;
   QLabel* state_ = nullptr;
+  QString status_ = QStringLiteral("Listo");  // the status bar's message, kept while the bar is not made
   qtview::CallInbox inbox_;
 };
 

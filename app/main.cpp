@@ -190,14 +190,16 @@ int main(int argc, char** argv) {
   }
 
   // The trace goes out line by line, so that a reader sees each event as it happens.
-  std::ofstream traceFile;
+  // The stream is made only when asked for: the first stream sets up the C++ locales,
+  // which a start without a trace does not need before the menu shows.
+  std::unique_ptr<std::ofstream> traceFile;
   if (!options.trace.empty()) {
-    traceFile.open(options.trace, std::ios::binary | std::ios::trunc);
-    if (!traceFile) {
+    traceFile = std::make_unique<std::ofstream>(options.trace, std::ios::binary | std::ios::trunc);
+    if (!*traceFile) {
       std::fprintf(stderr, "inventarios: %s: cannot write the trace\n", options.trace.c_str());
       return kUsageError;
     }
-    traceFile << std::unitbuf;
+    *traceFile << std::unitbuf;
   }
 
   if (kw::demo::NoDisplay()) {
@@ -255,8 +257,8 @@ int main(int argc, char** argv) {
   kw::ErrorClass errors;
   kw::INIClass ini;
   std::unique_ptr<kw::scenario::Tracer> tracer;
-  if (traceFile.is_open()) {
-    tracer = std::make_unique<kw::scenario::Tracer>(traceFile, &errors, &ini);
+  if (traceFile) {
+    tracer = std::make_unique<kw::scenario::Tracer>(*traceFile, &errors, &ini);
     kw::SetProbe(tracer.get());
   }
   KWOMD_INIT(&errors, &ini);
