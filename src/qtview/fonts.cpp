@@ -1,10 +1,12 @@
 #include "qtview/fonts.hpp"
 
 #include <QColor>
-#include <QFile>
 #include <QCoreApplication>
+#include <QFile>
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -17,6 +19,41 @@ namespace {
 QPoint HotSpotOf(const QString& file) {
   if (file.compare(QStringLiteral("mano.cur"), Qt::CaseInsensitive) == 0) return {13, 3};
   return {0, 0};
+}
+
+// A one-image icon or cursor file with a 32-bit BGRA bitmap (as the ones we ship),
+// read here rather than by Qt's ICO plugin, which Qt would have to look up and load
+// before a window's first frame. Null for any other form: Qt's readers take those.
+QImage ReadBgraIconFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+  const auto size = static_cast<std::size_t>(bytes.size());
+  const auto u16 = [&](std::size_t at) { return at + 2 <= size ? std::uint32_t(data[at] | data[at + 1] << 8) : 0u; };
+  const auto u32 = [&](std::size_t at) { return at + 4 <= size ? u16(at) | u16(at + 2) << 16 : 0u; };
+  constexpr std::size_t kDirectory = 6;  // reserved, type (1 icon, 2 cursor), count
+  constexpr std::size_t kHeader = 40;  // the bitmap's info header
+  if (u16(0) != 0 || (u16(2) != 1 && u16(2) != 2) || u16(4) != 1) return {};
+  const std::size_t offset = u32(kDirectory + 12);
+  const std::uint32_t width = u32(offset + 4);
+  const std::uint32_t height = u32(offset + 8) / 2;  // the colour bitmap, then the mask
+  if (u32(offset) != kHeader || u16(offset + 12) != 1 || u16(offset + 14) != 32 || u32(offset + 16) != 0 ||
+      width == 0 || width > 256 || height == 0 || height > 256 || offset + kHeader + 4 * width * height > size) {
+    return {};
+  }
+  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
+  const uchar* pixels = data + offset + kHeader;
+  bool alpha = false;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(height - 1 - y)));  // rows bottom up
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const uchar* p = pixels + 4 * (y * width + x);
+      line[x] = qRgba(p[2], p[1], p[0], p[3]);
+      alpha = alpha || p[3] != 0;
+    }
+  }
+  return alpha ? image : QImage();  // without alpha the mask would decide: Qt's reader does that
 }
 
 // The icons and cursors read so far; they go with the application object, before Qt does.
@@ -60,7 +97,12 @@ QIcon IconNamed(std::string_view file) {
   auto& read = Read().icons;
   if (const auto it = read.find(file); it != read.end()) return it->second;
   const QString path = QStringLiteral(":/kwomd/") + FromLatin1(file);
-  QIcon icon = QFile::exists(path) ? QIcon(path) : QIcon();
+  QIcon icon;
+  if (const QImage image = ReadBgraIconFile(path); !image.isNull()) {
+    icon = QIcon(QPixmap::fromImage(image));
+  } else if (QFile::exists(path)) {
+    icon = QIcon(path);
+  }
   return read.emplace(std::string(file), icon).first->second;
 }
 
@@ -69,7 +111,9 @@ QCursor CursorNamed(std::string_view file) {
   auto& read = Read().cursors;
   if (const auto it = read.find(file); it != read.end()) return it->second;
   const QString name = FromLatin1(file);
-  QPixmap pixmap(QStringLiteral(":/kwomd/") + name);
+  const QString path = QStringLiteral(":/kwomd/") + name;
+  const QImage image = ReadBgraIconFile(path);
+  const QPixmap pixmap = image.isNull() ? QPixmap(path) : QPixmap::fromImage(image);
   QCursor cursor(Qt::PointingHandCursor);
   if (!pixmap.isNull()) {
     const QPoint hot = HotSpotOf(name);

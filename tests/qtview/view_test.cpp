@@ -246,6 +246,22 @@ class ViewTest : public QObject {
     QVERIFY(view_->height() > 95 * 1.2 && view_->height() < 95 * 2.5);
   }
 
+  // The view reads the icons and the cursor it ships by itself; they must come out as
+  // Qt's own ICO reader reads the same files, pixel for pixel.
+  void shippedImagesReadAsQtReadsThem() {
+    for (const char* file : {"expandir.ico", "contraer.ico", "subir1.ico", "mano.cur"}) {
+      const QImage byQt =
+          QImage(QStringLiteral(":/kwomd/") + QLatin1String(file)).convertToFormat(QImage::Format_ARGB32);
+      QVERIFY2(!byQt.isNull(), file);
+      const bool cursor = QByteArray(file).endsWith(".cur");
+      const QImage ours = (cursor ? qtview::CursorNamed(file).pixmap() : qtview::IconNamed(file).pixmap(byQt.size()))
+                              .toImage()
+                              .convertToFormat(QImage::Format_ARGB32);
+      QCOMPARE(ours.size(), byQt.size());
+      QVERIFY2(ours == byQt, file);
+    }
+  }
+
   void userActionsReachTheWindow() {
     auto* find = view_->findChild<QLineEdit*>(QStringLiteral("?Find"));
     QTest::keyClicks(find, QStringLiteral("a"));
