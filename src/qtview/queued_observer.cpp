@@ -13,6 +13,8 @@ namespace kw::qtview {
 namespace {
 
 std::atomic<std::uint64_t> gNextId{1};
+// An opening that takes longer than this stops holding back what it tells.
+constexpr std::chrono::milliseconds kHoldAtMost{50};
 
 }  // namespace
 
@@ -20,29 +22,47 @@ QueuedObserver::QueuedObserver(std::shared_ptr<HubLink> link) : link_(std::move(
 
 QueuedObserver::~QueuedObserver() { Closed(); }
 
-template <class Fn>
-bool QueuedObserver::Send(Fn fn) {
+bool QueuedObserver::Send(Call call) {
+  if (holding_ && std::chrono::steady_clock::now() - heldSince_ > kHoldAtMost) Flush();
+  if (holding_) {
+    held_.push_back(std::move(call));
+    return true;
+  }
   std::lock_guard lock(link_->mutex);
   ViewHub* hub = link_->hub;
   if (!hub) return false;
-  hub->Inbox().Post([hub, fn = std::move(fn)]() mutable { fn(*hub); });
+  hub->Inbox().Post([hub, call = std::move(call)] { call(*hub); });
   return true;
+}
+
+bool QueuedObserver::Flush() {
+  holding_ = false;
+  if (held_.empty()) return true;
+  std::vector<Call> calls;
+  calls.swap(held_);
+  return Send([calls = std::move(calls)](ViewHub& hub) {
+    for (const auto& call : calls) call(hub);
+  });
 }
 
 void QueuedObserver::Opened(const Window& window, const WindowState& state) {
   Send([id = id_, look = CopyLook(window.Desc()), state](ViewHub& hub) mutable {
     hub.Open(id, std::move(look), std::move(state));
   });
+  holding_ = true;
+  heldSince_ = std::chrono::steady_clock::now();
 }
 
 void QueuedObserver::Closed() {
   if (closed_) return;
   closed_ = true;
+  Flush();
   Send([id = id_](ViewHub& hub) { hub.Close(id); });
 }
 
 void QueuedObserver::Ready() {
   Send([id = id_](ViewHub& hub) { hub.Ready(id); });
+  Flush();
 }
 
 void QueuedObserver::PropertyChanged(std::int32_t field, PropertyCode code, const PropertyValue& value) {
@@ -70,6 +90,8 @@ void QueuedObserver::ContentsChanged(std::int32_t field, const std::string& cont
 }
 
 std::int32_t QueuedObserver::AskMessageBox(const MessageBoxRequest& request) {
+  // The box stands over the window as it is so far.
+  Flush();
   {
     // A window owned by the GUI thread itself asks directly: waiting for a queued call
     // would wait for ourselves.

@@ -5,8 +5,11 @@
 // Made by ViewHub's factory; used on the window's thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 #include <mutex>
 
 #include "runtime/window_observer.hpp"
@@ -37,10 +40,20 @@ class QueuedObserver final : public WindowObserver {
   std::int32_t AskMessageBox(const MessageBoxRequest& request) override;
 
  private:
-  template <class Fn>
-  bool Send(Fn fn);
+  using Call = std::function<void(ViewHub&)>;
+  // Hands `call` to the hub, or holds it while the window opens.
+  bool Send(Call call);
+  // Hands over what was held, in one go.
+  bool Flush();
 
   std::shared_ptr<HubLink> link_;
+  // From the opening until the window is ready, what the window tells after the opening
+  // itself is held and handed over at once: waking the GUI thread for each call would have
+  // it take the window's thread's core in the middle of the opening. A box asked, the
+  // window closed, or a call made long after the opening hands it over too.
+  bool holding_ = false;
+  std::chrono::steady_clock::time_point heldSince_;
+  std::vector<Call> held_;
   std::uint64_t id_;
   bool closed_ = false;
 };

@@ -18,7 +18,8 @@ void SheetFrame::paintEvent(QPaintEvent* event) {
   option.rect = style()->subElementRect(QStyle::SE_TabWidgetTabPane, &option, this);
   const qreal ratio = devicePixelRatioF();
   const QSize pixels = option.rect.size() * ratio;
-  if (frame_.size() != pixels) {
+  QPixmap& cached = frame_[palette().currentColorGroup()];
+  if (cached.size() != pixels || cached.devicePixelRatio() != ratio) {
     QPixmap frame(pixels);
     frame.setDevicePixelRatio(ratio);
     // Over the sheet's own background, when it fills one, the copy is a plain opaque one.
@@ -28,21 +29,28 @@ void SheetFrame::paintEvent(QPaintEvent* event) {
     QPainter painter(&frame);
     style()->drawPrimitive(QStyle::PE_FrameTabWidget, &at, &painter, this);
     painter.end();
-    frame_ = frame;
+    cached = frame;
   }
   QPainter painter(this);
-  painter.drawPixmap(option.rect.topLeft(), frame_);
+  // In bands of a few rows: the controls over the sheet cut its paint region into many
+  // pieces, and a copy through more than about a hundred of them at once goes to Qt's
+  // helper threads, whose waking takes longer than the copy itself.
+  constexpr int kBandRows = 16;
+  const QRect pane = option.rect;
+  for (int y = 0; y < pane.height(); y += kBandRows) {
+    const QRect band(0, y, pane.width(), qMin(kBandRows, pane.height() - y));
+    painter.drawPixmap(pane.topLeft() + band.topLeft(), cached,
+                       QRectF(band.topLeft() * ratio, band.size() * ratio));
+  }
 }
 
 void SheetFrame::changeEvent(QEvent* event) {
-  // A new palette, style or font, or the window made active or not, draws it anew.
+  // A new palette, style or font draws it anew.
   switch (event->type()) {
     case QEvent::PaletteChange:
     case QEvent::StyleChange:
     case QEvent::FontChange:
-    case QEvent::ActivationChange:
-    case QEvent::EnabledChange:
-      frame_ = QPixmap();
+      for (auto& frame : frame_) frame = QPixmap();
       break;
     default:
       break;

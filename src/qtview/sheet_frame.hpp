@@ -1,10 +1,12 @@
 // The tab sheet that frames a group of controls. Its frame is the same on every paint until
-// its size or colours change, so it is drawn once into a pixmap and copied from there: the
+// its size or colours change, so it is drawn once into a pixmap (one for each colour group:
+// active, inactive, disabled) and copied from there: the
 // style draws it as outlines, which the raster engine fills row by row with helper threads,
 // and that was the costliest part of a menu window's first frame.
 // GUI thread.
 #pragma once
 
+#include <QPalette>
 #include <QPixmap>
 #include <QTabWidget>
 
@@ -21,7 +23,7 @@ class SheetFrame final : public QTabWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  QPixmap frame_;
+  QPixmap frame_[QPalette::NColorGroups];
 };
 
 }  // namespace kw::qtview

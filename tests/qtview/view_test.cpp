@@ -85,7 +85,9 @@ class WindowThread {
   // assume), after (with a sixth node, "Tres"), or never.
   enum class Fill { BeforeOpen, AfterOpen, Never };
 
-  explicit WindowThread(Fill fill = Fill::BeforeOpen) : fill_(fill) {
+  // `afterOpen` runs on the thread right after the window opened, before it waits.
+  explicit WindowThread(Fill fill = Fill::BeforeOpen, std::function<void(Data&)> afterOpen = {})
+      : fill_(fill), afterOpen_(std::move(afterOpen)) {
     thread_ = threads::Start([this](const std::optional<std::string>&) { Main(); }, 1 << 20);
   }
   ~WindowThread() {
@@ -147,6 +149,7 @@ class WindowThread {
       data.nodes.Add();
       data.window->Display();
     }
+    if (afterOpen_) afterOpen_(data);
     data_ = &data;
     auto& queue = threads::Queue();
     while (!stop_) {
@@ -166,6 +169,7 @@ class WindowThread {
   }
 
   Fill fill_;
+  std::function<void(Data&)> afterOpen_;
   ThreadNumber thread_ = 0;
   Data* data_ = nullptr;
   bool stop_ = false;
@@ -662,6 +666,43 @@ class ViewTest : public QObject {
     QCOMPARE(icon, QMessageBox::Warning);
     QCOMPARE(defaultName, QStringLiteral("button4"));
     QCOMPARE(buttons, qsizetype{2});
+  }
+
+  // A box asked while the window is still opening stands over the window as it is so far,
+  // and its answer reaches the thread.
+  void messageBoxWhileOpening() {
+    window_.reset();
+    QTRY_VERIFY(hub_->Views().empty());
+    std::atomic<std::int32_t> answer{-1};
+    window_ = std::make_unique<WindowThread>(WindowThread::Fill::AfterOpen, [&answer](WindowThread::Data& d) {
+      d.window->SetProperty(kGo, PropertyCode::Text, "Listo");
+      MessageBoxRequest box;
+      box.text = "Abriendo";
+      box.buttons = static_cast<std::int32_t>(Button::Ok);
+      answer = d.window->MessageBox(box);
+    });
+    bool windowShown = false;
+    QString goText;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, this, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box || !box->isVisible()) continue;
+        auto* parent = qobject_cast<qtview::WindowView*>(box->parentWidget());
+        windowShown = parent && parent->isVisible();
+        if (parent) goText = parent->findChild<QPushButton*>(QStringLiteral("?Go"))->text();
+        answerer.stop();
+        box->buttons().front()->click();
+        return;
+      }
+    });
+    answerer.start(20);
+    QTRY_COMPARE(answer.load(), static_cast<std::int32_t>(Button::Ok));
+    QVERIFY(windowShown);
+    QCOMPARE(goText, QStringLiteral("Listo"));
+    QVERIFY(window_->Settle());
+    view_ = hub_->Latest();
+    QCOMPARE(view_->TreeModel(kTree)->Rows().size(), std::size_t{6});
   }
 
   void userClosingAsksTheOwner() {
