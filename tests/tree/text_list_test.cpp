@@ -1,7 +1,8 @@
 // The text list that the build's last steps make from whatever the node queue holds:
 // each distinct text once, as the list's record keeps it, in Latin-1 byte order; for a
-// small tree and for a large one (the build takes another road past 256 texts), which
-// must come out the same. Plain data: no thread, no window.
+// small tree and for large ones (the build orders a long run of texts a byte at a time,
+// a short one by comparing them), which must come out the same. Plain data: no thread,
+// no window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,16 +104,17 @@ TEST_P(TextLists, EachTextOnceInByteOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TextLists,
                          ::testing::Values(ListCase{"SmallDistinct", 120, 1},
-                                           ListCase{"SmallWithRepeats", 64, 4},  // 256 nodes: the small road still
-                                           ListCase{"LargeJustPastTheLimit", 257,
-                                                    1},  // the large road, nothing to drop
+                                           ListCase{"SmallWithRepeats", 64, 4},  // 256 nodes
+                                           ListCase{"LargeJustPastTheLimit", 257, 1},  // nothing to drop
                                            ListCase{"LargeWithRepeats", 120, 3},  // 360 nodes, 120 texts
-                                           ListCase{"LargeManyRepeats", 700, 5}),
+                                           ListCase{"LargeManyRepeats", 700, 5},
+                                           // runs of thousands and of a thousand: a byte at a time
+                                           ListCase{"ThousandsOrderedByBytes", 6000, 2}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // Texts that are each other's beginnings, ending on and around every eighth character
-// (the large road orders them eight bytes at a time), with bytes above 127 after them.
-TEST(TextListOrder, BeginningsOfEachOtherOnTheLargeRoad) {
+// (the list is ordered eight bytes at a time), with bytes above 127 after them.
+TEST(TextListOrder, BeginningsOfEachOther) {
   std::vector<std::string> distinct;
   const std::string stem = "Existencias por Bodega y Articulo";  // 33 characters
   for (std::size_t length = 1; length <= stem.size(); ++length) {
