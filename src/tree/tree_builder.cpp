@@ -113,7 +113,9 @@ void SortByKeys(KeyedText* first, KeyedText* last, std::size_t depth, KeyedText*
   for (const KeyedText* t = first; t != last; ++t) differ |= t->key ^ first->key;
   if (differ != 0) {
     unsigned bytes = 0;
-    for (unsigned shift = 0; shift < 64; shift += 8) bytes += ((differ >> shift) & 0xFF) != 0 ? 1 : 0;
+    for (unsigned shift = 0; shift < 64; shift += 8) {
+      if (((differ >> shift) & 0xFF) != 0) ++bytes;
+    }
     if (last - first < kSortByBytesFrom || !ByBytesIsCheaper(static_cast<std::size_t>(last - first), bytes)) {
       std::sort(first, last, [](const KeyedText& a, const KeyedText& b) { return a.key < b.key; });
     } else {
