@@ -422,10 +422,13 @@ void WindowView::ApplySelection(std::int32_t field, std::int32_t row) {
   if (!control) return;
   control->selected = row;
   if (control->sync) {
+    // Opening the branches above the row posts their openings, which would forget where
+    // the user searched from.
+    QWidget* const searchedFrom = searchedFrom_;
     control->sync->ApplySelection(row);
     // The row a search from the entry or the drop-down found takes the focus, so that
     // Enter starts it.
-    if (row > 0 && searchedFrom_ && searchedFrom_->hasFocus()) control->tree->setFocus(Qt::OtherFocusReason);
+    if (row > 0 && searchedFrom && searchedFrom->hasFocus()) control->tree->setFocus(Qt::OtherFocusReason);
     searchedFrom_ = nullptr;
   } else if (control->combo) {
     control->combo->setCurrentIndex(row - 1);

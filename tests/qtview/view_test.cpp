@@ -629,6 +629,23 @@ class ViewTest : public QObject {
     QCOMPARE(l2, 2);
   }
 
+  // The row a search from the entry finds takes the focus, so that Enter starts it, also
+  // when it lies in a closed branch whose opening the view reports on the way.
+  void hitInAClosedBranchTakesTheFocus() {
+    auto* find = view_->findChild<QLineEdit*>(QStringLiteral("?Find"));
+    auto* tree = view_->findChild<QTreeView*>(QStringLiteral("?Tree"));
+    view_->activateWindow();
+    find->setFocus();
+    QTRY_VERIFY(find->hasFocus());
+    QTest::keyClicks(find, QStringLiteral("Uno.a.i"));
+    QTest::keyClick(find, Qt::Key_Return);
+    QVERIFY(window_->Settle());
+    // The owner finds row 3, under "Uno" and "Uno.a", both closed.
+    QVERIFY(window_->Run([](WindowThread::Data& d) { d.window->Select(kTree, 3); }));
+    QTRY_COMPARE(tree->currentIndex().data().toString(), QStringLiteral("Uno.a.i"));
+    QTRY_VERIFY(tree->hasFocus());
+  }
+
   void messageBoxAnswersTheButtonPressed() {
     std::atomic<std::int32_t> answer{-1};
     window_->Send([&answer](WindowThread::Data& d) {
