@@ -5,7 +5,7 @@ Run by desktop_test.sh inside an X session with a window manager and the accessi
 bus, with the demo already started. Input goes through xdotool as real X events; what
 the windows show is read back through AT-SPI, as a screen reader reads it.
 
-    desktop_checks.py CHECK     (walk, focus, dropdown, host, keyboard, quick, trace, scale)
+    desktop_checks.py CHECK     (walk, focus, dropdown, host, keyboard, quick, reopen, trace, scale)
 
 Prints one line per failed expectation and exits 1 when there is one.
 """
@@ -332,6 +332,60 @@ def check_keyboard():
     expect(visible_window("^KWOC1:BRWCTZV$") is not None, "Enter on the hit did not start its procedure")
 
 
+def search_from_entry(menu, text):
+    """Clicks into the find entry, types `text` over what it holds and presses Enter."""
+    entry = find(menu, role="text", name="Buscar")
+    xdotool("windowactivate", "--sync", xdotool("search", "--onlyvisible", "--name", "^Inventarios$"))
+    click(entry)
+    xdotool("key", "ctrl+a")
+    xdotool("type", "--delay", "40", text)
+    xdotool("key", "Return")
+    return entry
+
+
+def check_reopen():
+    """The menu closed from its frame and opened again from the host comes back as new:
+    nothing the clerk typed or chose stays, and it answers the keyboard as before."""
+    menu = menu_window()
+    host = wait_for(lambda: top_window("Sistema de Inventarios"))
+    if not expect(menu is not None and host is not None, "the menu or the host is not in the accessible tree"):
+        return
+    search_from_entry(menu, "cotiz")
+    tree = find(menu, role="tree")
+    expect(wait_for(lambda: selected_rows(tree) == ["Cotizaciones"], 5) is not None,
+           "the search did not find 'Cotizaciones' (%r)" % selected_rows(tree))
+    window = xdotool("search", "--onlyvisible", "--name", "^Inventarios$")
+    xdotool("windowactivate", "--sync", window)
+    xdotool("key", "alt+F4")
+    if not expect(gone("^Inventarios$") is not None, "Alt+F4 did not close the menu"):
+        return
+    opener = wait_for(lambda: find(top_window("Sistema de Inventarios"), role="menu item",
+                                   name="Abrir el menú", showing=False), 5)
+    if not expect(opener is not None and wait_for(lambda: has(opener, pyatspi.STATE_ENABLED), 5),
+                  "'Abrir el menú' is not offered once the menu closed"):
+        return
+    opener.queryAction().doAction(0)
+    if not expect(visible_window("^Inventarios$") is not None, "'Abrir el menú' did not open the menu again"):
+        return
+    menu = menu_window()
+    entry = find(menu, role="text", name="Buscar")
+    tree = find(menu, role="tree")
+    if not expect(entry is not None and tree is not None, "the menu opened again has no find entry or tree"):
+        return
+    # Nothing names a procedure to select now: the tree opens closed, as a new menu's would.
+    shown = wait_for(lambda: [c.name for c in cells(tree)] or None, 5) or []
+    expect(shown[:1] == ["Sistema de Inventarios"] and "Cotizaciones" not in shown,
+           "the menu opened again shows %r" % shown[:6])
+    expect(text_of(entry) == "", "the find entry opened again says %r" % text_of(entry))
+    expect(selected_rows(tree) == [], "rows selected in the menu opened again: %r" % selected_rows(tree))
+    search_from_entry(menu, "cotiz")
+    expect(wait_for(lambda: selected_rows(tree) == ["Cotizaciones"], 5) is not None,
+           "a search in the menu opened again selected %r" % selected_rows(tree))
+    expect(wait_for(lambda: has(tree, pyatspi.STATE_FOCUSED), 5) is not None, "the hit did not take the focus")
+    xdotool("key", "Return")
+    expect(visible_window("^KWOC1:BRWCTZV$") is not None, "Enter on the hit in the menu opened again started nothing")
+
+
 def check_quick():
     """Ctrl+K, a few letters without accents, Enter: the procedure's window appears."""
     menu = menu_window()
@@ -453,6 +507,7 @@ CHECKS = {
     "host": check_host,
     "keyboard": check_keyboard,
     "quick": check_quick,
+    "reopen": check_reopen,
     "scale": check_scale,
     "trace": check_trace,
 }
