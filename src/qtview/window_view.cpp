@@ -551,6 +551,7 @@ void WindowView::BringToFront() {
 
 void WindowView::CloseFromModel() {
   closedByModel_ = true;
+  showWhenReady_ = false;  // closed before it was ever ready: it does not show late
   close();
 }
 

@@ -685,6 +685,27 @@ class ViewTest : public QObject {
     QCOMPARE(buttons, qsizetype{2});
   }
 
+  // A window closed by its thread before the thread was ever ready never shows, even once
+  // the wait for a busy thread is over.
+  void windowClosedWhileOpeningNeverShows() {
+    window_.reset();
+    QTRY_VERIFY(hub_->Views().empty());
+    window_ = std::make_unique<WindowThread>(WindowThread::Fill::BeforeOpen,
+                                             [](WindowThread::Data& d) { d.window->Close(); });
+    QVERIFY(window_->Settle());
+    QTest::qWait(400);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (qobject_cast<qtview::WindowView*>(w)) QVERIFY(!w->isVisible());
+    }
+    QVERIFY(hub_->Views().empty());
+    // The next test opens the window as usual.
+    window_ = std::make_unique<WindowThread>();
+    QTRY_VERIFY(hub_->Latest() != nullptr);
+    view_ = hub_->Latest();
+    QVERIFY(window_->Settle());
+    QTRY_VERIFY(view_->isVisible());
+  }
+
   // A box asked while the window is still opening stands over the window as it is so far,
   // and its answer reaches the thread.
   void messageBoxWhileOpening() {
