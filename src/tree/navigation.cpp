@@ -19,14 +19,17 @@ void CollapseAll(ProcedureData& data) {
   const std::int32_t n = qprc.Records();
   if (index.InStep(qprc)) {
     // From the index; a record is written only where its level changes.
-    for (std::int32_t i = 1; i <= n; ++i) {
-      const std::int32_t next = i < n ? Depth(index.Level(i + 1)) : 0;
-      const std::int32_t level = index.Level(i);
+    NodeIndex::Entry* entries = index.Entries();
+    // From the last node back, so that each depth is read once.
+    std::int32_t next = 0;  // the depth of the node after
+    for (std::int32_t i = n - 1; i >= 0; --i) {
+      const std::int32_t level = entries[i].level;
       const std::int32_t d = Depth(level);
       const std::int32_t closed = d < next ? -d : d;
+      next = d;
       if (closed != level) {
-        index.SetLevel(i, closed);
-        qprc.MutableAt(i).LEVEL = closed;
+        entries[i].level = closed;
+        qprc.MutableAt(i + 1).LEVEL = closed;
       }
     }
     index.Reseal(qprc);
@@ -50,11 +53,12 @@ namespace {
 void OpenEvery(NodeQueue& qprc, NodeIndex* index) {
   const std::int32_t n = qprc.Records();
   if (index != nullptr && index->InStep(qprc)) {
-    for (std::int32_t i = 1; i <= n; ++i) {
-      const std::int32_t level = index->Level(i);
+    NodeIndex::Entry* entries = index->Entries();
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::int32_t level = entries[i].level;
       if (level < 0) {
-        index->SetLevel(i, -level);
-        qprc.MutableAt(i).LEVEL = -level;
+        entries[i].level = -level;
+        qprc.MutableAt(i + 1).LEVEL = -level;
       }
     }
     index->Reseal(qprc);
@@ -154,13 +158,14 @@ JumpResult JumpToText(ProcedureData& data, std::int32_t chosenRow) {
   if (index.InStep(qprc)) {
     // From the index: the text's number, and a record written only where it was closed.
     const std::uint32_t number = index.TextOf(wanted.Clipped());
-    for (std::int32_t i = 1; i <= n; ++i) {
-      const std::int32_t level = index.Level(i);
+    NodeIndex::Entry* entries = index.Entries();
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::int32_t level = entries[i].level;
       if (level < 0) {
-        index.SetLevel(i, -level);
-        qprc.MutableAt(i).LEVEL = -level;
+        entries[i].level = -level;
+        qprc.MutableAt(i + 1).LEVEL = -level;
       }
-      if (first == 0 && index.TextNumber(i) == number) first = i;
+      if (first == 0 && entries[i].text == number) first = i + 1;
     }
     index.Reseal(qprc);
   } else {

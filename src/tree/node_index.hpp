@@ -43,13 +43,19 @@ class NodeIndex {
   bool InStep(const usercontext::NodeQueue& queue) const {
     return sealed_ && queue.Changes() == changes_ && nodes_.size() == static_cast<std::size_t>(queue.Records());
   }
-  // After writing into the queue what was written here as well (SetLevel).
+  // After writing into the queue what was written here as well (a level in Entries).
   void Reseal(const usercontext::NodeQueue& queue) { changes_ = queue.Changes(); }
+
+  // Each node's entry, node `position` at [position - 1], for walks over all of them.
+  struct Entry {
+    std::uint32_t text = 0;
+    std::int32_t level = 0;
+  };
+  Entry* Entries() { return nodes_.data(); }
 
   std::size_t Nodes() const { return nodes_.size(); }
   // Node `position` (from 1): its level, the number of its text and its text.
   std::int32_t Level(std::int32_t position) const { return At(position).level; }
-  void SetLevel(std::int32_t position, std::int32_t level) { nodes_[static_cast<std::size_t>(position - 1)].level = level; }
   std::uint32_t TextNumber(std::int32_t position) const { return At(position).text; }
   std::string_view Text(std::int32_t position) const { return Distinct(At(position).text); }
 
@@ -63,10 +69,7 @@ class NodeIndex {
   std::uint32_t TextOf(std::string_view text) const;
 
  private:
-  struct Node {
-    std::uint32_t text = 0;
-    std::int32_t level = 0;
-  };
+  using Node = Entry;
   struct Kept {
     std::size_t at = 0;
     std::uint32_t size = 0;
