@@ -4,6 +4,11 @@ add_library(kwomd_options INTERFACE)
 # code passes all four, and the build keeps it so.
 target_compile_options(kwomd_options INTERFACE -Wall -Wextra -Wpedantic
   -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast)
+# GCC 12 warns, at -O2 and above, of an overlapping copy inside std::string's own code where
+# there is none (GCC bug 105329, mended in GCC 13); it would make every optimised build noisy.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(kwomd_options INTERFACE -Wno-restrict)
+endif()
 if(KWOMD_WERROR)
   target_compile_options(kwomd_options INTERFACE -Werror)
 endif()
