@@ -136,7 +136,8 @@ void SortByKeys(KeyedText* first, KeyedText* last, std::size_t depth, KeyedText*
         if (end - t > 8) __builtin_prefetch(t[8].text.data() + std::min(depth + 8, t[8].text.size()));
         t->key = KeyAt(t->text, depth + 8);
       }
-      SortByKeys(run, end, depth + 8, scratch + (run - first));
+      // A short list has no scratch room (it is never ordered a byte at a time).
+      SortByKeys(run, end, depth + 8, scratch == nullptr ? nullptr : scratch + (run - first));
     }
     run = end;
   }
