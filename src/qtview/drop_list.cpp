@@ -21,8 +21,8 @@ DropList::DropList(QWidget* parent) : QComboBox(parent) {
 
 namespace {
 
-// The application's style but for the kind of popup a combo box opens. One for every list,
-// made when one first opens; the application owns it.
+// The application's style but for the kind of popup a combo box opens. One shared by every
+// list, made when the first one opens; the application owns it.
 QStyle* ListPopupStyle() {
   class Style final : public QProxyStyle {
    public:

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>
-#include <QStylePainter>
 
 namespace kw::qtview {
 
