@@ -30,6 +30,7 @@
 #include "gui_desk.hpp"
 #include "host_window.hpp"
 #include "kwomd/kwomd.h"
+#include "kwomd/version.h"
 #include "no_display.hpp"
 #include "profile.hpp"
 #include "recent_file.hpp"
@@ -97,7 +98,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     return 0;
   }
   if (parser.isSet(version)) {
-    std::printf("inventarios %s\n", KWOMD_VERSION);
+    std::printf("inventarios %s\n", KWOMD_VERSION_STRING);
     return 0;
   }
   if (!parser.positionalArguments().isEmpty()) {
@@ -211,7 +212,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);  // a screenshot needs no screen
   }
   QApplication::setApplicationName(QStringLiteral("inventarios"));
-  QApplication::setApplicationVersion(QStringLiteral(KWOMD_VERSION));
+  QApplication::setApplicationVersion(QStringLiteral(KWOMD_VERSION_STRING));
   QApplication app(argc, argv);
   const UserData userData = UserDataPaths(options.profile, !screenshot);  // a screenshot saves nothing
   // The security definitions the user saved before replace the profile's.

@@ -1,5 +1,6 @@
 # Installation in two components:
-#   library  the three shared libraries, the module's C header and the run-time's C++
+#   library  the three shared libraries, the module's C headers (<kwomd/kwomd.h>,
+#            <kwomd/version.h>) and the run-time's C++
 #            headers (<kwomd/runtime/...>, <kwomd/usercontext/...>), the CMake package
 #            (find_package(kwomd): kwomd::kwomd, kwomd::runtime, kwomd::usercontext) and
 #            the pkg-config files kwomd.pc and kwomd-runtime.pc;
@@ -44,14 +45,25 @@ install(FILES ${PROJECT_BINARY_DIR}/kwomdConfig.cmake ${PROJECT_BINARY_DIR}/kwom
   DESTINATION ${KWOMD_INSTALL_CMAKEDIR}
   COMPONENT library)
 
-# pkg-config: the prefix is found from where the file lies, so the tree may be moved
-# (or installed with --prefix) after configuring.
-file(RELATIVE_PATH KWOMD_PC_TO_PREFIX
-  /kwomd-prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /kwomd-prefix)
-string(REGEX REPLACE "/$" "" KWOMD_PC_TO_PREFIX "${KWOMD_PC_TO_PREFIX}")
+# pkg-config: the files name the prefix they are installed under, literally, so that
+# pkg-config can tell the system's folders and leave them out of --cflags and --libs.
+# The prefix is filled in when installing (cmake --install --prefix may differ from the
+# configured one); the rest when configuring.
+set(KWOMD_PC_PREFIX "@KWOMD_PC_PREFIX@")
+foreach(dir LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(KWOMD_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(KWOMD_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
 foreach(pc kwomd kwomd-runtime)
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/${pc}.pc.in @ONLY)
+  install(CODE "
+    set(KWOMD_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    configure_file(\"${PROJECT_BINARY_DIR}/pkgconfig/${pc}.pc.in\" \"${PROJECT_BINARY_DIR}/pkgconfig/${pc}.pc\" @ONLY)"
+    COMPONENT library)
+  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${pc}.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
     COMPONENT library)
 endforeach()

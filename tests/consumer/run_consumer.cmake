@@ -1,11 +1,18 @@
 # Builds and runs the consumer projects against an installed kwomd:
-#   through find_package: the C and the C++ programs and every header on its own, and a
-#     C++17 project that must fail in CMake with a message about C++20;
-#   through pkg-config: the C program on kwomd.pc, the C++ program on kwomd-runtime.pc,
-#     and the C++ program at -std=c++17, which must stop at the headers' own #error.
-#   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -DC_COMPILER=... -DCXX_COMPILER=...
+#   through find_package: the C and the C++20 programs and every header on its own
+#     (project/), a project in C alone (c/), a C++17 project on the C entry points
+#     (project17/), and the same C++17 project asking for a C++ component or a component
+#     that does not exist, which must fail in CMake and say why;
+#   through pkg-config: each .pc names its prefix literally; the C program on kwomd.pc,
+#     the C++17 program on kwomd.pc, the C++ program on kwomd-runtime.pc at the
+#     compiler's own default level (the .pc brings -std=c++20), and that program forced
+#     to -std=c++17, which must stop at the headers' own #error.
+# Every program says its release, which must be VERSION.
+#   cmake -DSOURCE_DIR=<tests/consumer> -DWORK_DIR=... -DGENERATOR=... -DC_COMPILER=...
+#         -DCXX_COMPILER=... -DVERSION=...
 #         (-DBUILD_DIR=...: install that build into WORK_DIR/prefix first
-#          | -DPREFIX=...: an installed tree, e.g. a throw-away root's usr)
+#          | -DPREFIX=... [-DSYSROOT=...]: an installed tree, e.g. a throw-away root's
+#            usr, whose .pc files name PREFIX without SYSROOT)
 #         [-DPKG_CONFIG=...] -P run_consumer.cmake
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -23,14 +30,16 @@ function(run_fails pattern)
   if(rc EQUAL 0)
     message(FATAL_ERROR "succeeded, but should have failed: ${shown}")
   endif()
-  if(NOT "${out}${err}" MATCHES "${pattern}")
+  # CMake wraps its messages: the pattern is matched with every run of blanks as one.
+  string(REGEX REPLACE "[ \t\r\n]+" " " said "${out}${err}")
+  if(NOT said MATCHES "${pattern}")
     message(FATAL_ERROR "failed without saying \"${pattern}\": ${shown}\n${out}\n${err}")
   endif()
 endfunction()
 
 function(expect_ok program what)
   run(${program})
-  if(NOT last_output MATCHES "${what}: ok")
+  if(NOT last_output MATCHES "${what}: ok \\(${VERSION}\\)")
     message(FATAL_ERROR "${program} said: ${last_output}")
   endif()
 endfunction()
@@ -41,7 +50,8 @@ if(NOT PREFIX)
   set(PREFIX ${WORK_DIR}/prefix)
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --component library)
 endif()
-foreach(f include/kwomd/kwomd.h include/kwomd/runtime/threads.hpp include/kwomd/usercontext/siblings.hpp)
+foreach(f include/kwomd/kwomd.h include/kwomd/version.h include/kwomd/runtime/threads.hpp
+          include/kwomd/usercontext/siblings.hpp)
   if(NOT EXISTS ${PREFIX}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()
@@ -56,32 +66,67 @@ get_filename_component(libdir ${libdir} DIRECTORY)
 # The installed tree may carry no RPATH (a distribution build): the programs find the
 # libraries through the loader's path.
 set(ENV{LD_LIBRARY_PATH} ${libdir})
+set(cmake_args -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_C_COMPILER=${C_COMPILER}
+               -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DCMAKE_BUILD_TYPE=Release)
 
 # find_package(kwomd)
-run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
-    -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
-    -DCMAKE_BUILD_TYPE=Release)
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/project -B ${WORK_DIR}/build ${cmake_args})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 expect_ok(${WORK_DIR}/build/kwomd_consumer "kwomd consumer")
 expect_ok(${WORK_DIR}/build/kwomd_cxx_consumer "kwomd C\\+\\+ consumer")
 
-run_fails("kwomd's C\\+\\+ headers need C\\+\\+20"
-  ${CMAKE_COMMAND} -S ${SOURCE_DIR}17 -B ${WORK_DIR}/build17 -G ${GENERATOR}
-  -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_CXX_COMPILER=${CXX_COMPILER})
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/c -B ${WORK_DIR}/build_c ${cmake_args})
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/build_c)
+expect_ok(${WORK_DIR}/build_c/kwomd_c_consumer "kwomd consumer")
+
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/project17 -B ${WORK_DIR}/build17 ${cmake_args})
+if(NOT last_output MATCHES "kwomd_kwomd_FOUND: TRUE" OR NOT last_output MATCHES "kwomd_runtime_FOUND: FALSE")
+  message(FATAL_ERROR "C++17 project: kwomd::kwomd should be found and the C++ components not:\n${last_output}")
+endif()
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/build17)
+expect_ok(${WORK_DIR}/build17/kwomd_cxx17_consumer "kwomd C\\+\\+17 consumer")
+run_fails("the kwomd component runtime has C\\+\\+20 headers, and this project requires C\\+\\+17"
+  ${CMAKE_COMMAND} -S ${SOURCE_DIR}/project17 -B ${WORK_DIR}/build17_runtime ${cmake_args} -DKWOMD_COMPONENTS=runtime)
+run_fails("kwomd has no component \"views\": its components are kwomd"
+  ${CMAKE_COMMAND} -S ${SOURCE_DIR}/project17 -B ${WORK_DIR}/build17_views ${cmake_args} -DKWOMD_COMPONENTS=views)
 
 # pkg-config, from the compilers alone
 if(PKG_CONFIG)
   set(ENV{PKG_CONFIG_PATH} ${libdir}/pkgconfig)
+  set(ENV{PKG_CONFIG_LIBDIR} ${libdir}/pkgconfig)
+  string(LENGTH "${SYSROOT}" sysroot_length)
+  string(SUBSTRING "${PREFIX}" ${sysroot_length} -1 pc_prefix)
+  if(SYSROOT)
+    # The packages' files name /usr: pkg-config puts the root in front, and must not
+    # leave out /usr/include and /usr/lib as the system's own here.
+    set(ENV{PKG_CONFIG_SYSROOT_DIR} ${SYSROOT})
+    set(ENV{PKG_CONFIG_ALLOW_SYSTEM_CFLAGS} 1)
+    set(ENV{PKG_CONFIG_ALLOW_SYSTEM_LIBS} 1)
+  endif()
+  foreach(pc kwomd kwomd-runtime)
+    run(${PKG_CONFIG} --variable=prefix ${pc})
+    string(STRIP "${last_output}" got)
+    if(NOT got STREQUAL pc_prefix)
+      message(FATAL_ERROR "${pc}.pc: prefix=${got}, but it is installed under ${pc_prefix}")
+    endif()
+  endforeach()
+
   run(${PKG_CONFIG} --cflags --libs kwomd)
   separate_arguments(flags UNIX_COMMAND "${last_output}")
-  run(${C_COMPILER} -std=c99 -Wall -Wextra -Werror ${SOURCE_DIR}/main.c -o ${WORK_DIR}/consumer_pc ${flags})
+  run(${C_COMPILER} -std=c99 -Wall -Wextra -Werror ${SOURCE_DIR}/project/main.c -o ${WORK_DIR}/consumer_pc ${flags})
   expect_ok(${WORK_DIR}/consumer_pc "kwomd consumer")
+  run(${CXX_COMPILER} -std=c++17 -Wall -Wextra -Werror ${SOURCE_DIR}/project17/main.cpp -o ${WORK_DIR}/cxx17_consumer_pc
+      ${flags})
+  expect_ok(${WORK_DIR}/cxx17_consumer_pc "kwomd C\\+\\+17 consumer")
 
   run(${PKG_CONFIG} --cflags --libs kwomd-runtime)
+  if(NOT last_output MATCHES "(^| )-std=c\\+\\+20( |$)")
+    message(FATAL_ERROR "kwomd-runtime.pc gives no -std=c++20: ${last_output}")
+  endif()
   separate_arguments(flags UNIX_COMMAND "${last_output}")
-  run(${CXX_COMPILER} -std=c++20 -Wall -Wextra -Werror ${SOURCE_DIR}/main.cpp -o ${WORK_DIR}/cxx_consumer_pc ${flags})
+  run(${CXX_COMPILER} -Wall -Wextra -Werror ${SOURCE_DIR}/project/main.cpp -o ${WORK_DIR}/cxx_consumer_pc ${flags})
   expect_ok(${WORK_DIR}/cxx_consumer_pc "kwomd C\\+\\+ consumer")
   run_fails("the kwomd headers need C\\+\\+20"
-    ${CXX_COMPILER} -std=c++17 -fsyntax-only ${SOURCE_DIR}/main.cpp ${flags})
+    ${CXX_COMPILER} -fsyntax-only ${SOURCE_DIR}/project/main.cpp ${flags} -std=c++17)
 endif()
 message(STATUS "consumers built and ran against ${PREFIX}")

@@ -7,6 +7,7 @@
 
 #include "explain_output.hpp"
 #include "explanation.hpp"
+#include "kwomd/version.h"
 #include "runtime/latin1.hpp"
 #include "user_context.hpp"
 #include "usercontext/global_names.hpp"
@@ -41,7 +42,7 @@ std::optional<kw::explain::Explanation> ExplainFile(const std::string& path, kw:
 
 int main(int argc, char** argv) {
   CLI::App app(kDescription, "kwomd-explain");
-  app.set_version_flag("--version", "kwomd-explain " KWOMD_VERSION);
+  app.set_version_flag("--version", "kwomd-explain " KWOMD_VERSION_STRING);
   std::string scenario;
   std::string profile;
   std::string node;

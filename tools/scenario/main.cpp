@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "kwomd/version.h"
 #include "runtime/threads.hpp"
 #include "scenario.hpp"
 #include "scenario_runner.hpp"
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
         std::cout << kHelp << GlobalsHelp() << kHelpAfterGlobals.substr(1);
         return 0;
       case 'V':
-        std::cout << "kwomd-scenario " KWOMD_VERSION "\n";
+        std::cout << "kwomd-scenario " KWOMD_VERSION_STRING "\n";
         return 0;
       case 'S':
         runOptions.showSecrets = true;

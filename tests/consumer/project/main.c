@@ -1,7 +1,8 @@
 /* Starts and ends the module through its C entry points. With no siblings installed and
  * no view, the module initialises nothing outside itself; what this checks is that the
- * header compiles as C and that the installed library links, loads and answers. */
+ * headers compile as C and that the installed library links, loads and answers. */
 #include <kwomd/kwomd.h>
+#include <kwomd/version.h>
 #include <stdio.h>
 
 int main(void) {
@@ -11,6 +12,7 @@ int main(void) {
   if (treeapp == NULL) return 1;
   KWOMD_INIT(NULL, NULL);
   KWOMD_KILL();
-  puts("kwomd consumer: ok");
+  if (KWOMD_VERSION_NUMBER != KWOMD_VERSION_AT(KWOMD_VERSION_MAJOR, KWOMD_VERSION_MINOR, KWOMD_VERSION_PATCH)) return 1;
+  printf("kwomd consumer: ok (%s)\n", KWOMD_VERSION_STRING);
   return 0;
 }

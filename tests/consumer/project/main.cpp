@@ -2,6 +2,7 @@
 // <kwomd/...>, its libraries through kwomd::runtime and kwomd::usercontext (or
 // kwomd-runtime.pc). Checks a conversion, a thread of the run-time and a global of the
 // user context, so that each library is loaded and answers.
+#include <kwomd/version.h>
 #include <kwomd/runtime/latin1.hpp>
 #include <kwomd/runtime/threads.hpp>
 #include <kwomd/usercontext/global_names.hpp>
@@ -32,6 +33,6 @@ int main() {
     std::puts("kwomd C++ consumer: the user context did not keep the global");
     return 1;
   }
-  std::puts("kwomd C++ consumer: ok");
+  std::printf("kwomd C++ consumer: ok (%s)\n", KWOMD_VERSION_STRING);
   return 0;
 }
