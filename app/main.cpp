@@ -2,14 +2,13 @@
 // frame window; the menu runs on a thread of its own; the stand-in siblings come from
 // the profile.
 //
-//   inventarios [--profile FILE] [--screenshot FILE.png] [--help] [--version]
+//   inventarios [--profile FILE] [--screenshot FILE.png] [--trace FILE] [--help] [--version]
 // Without --profile it uses the demo profile installed in share/kwomd. The profile is
 // only read: the user's security definitions go to the user's configuration folder, the
 // help index to the cache folder.
 #include <sys/stat.h>
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -21,11 +20,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "cli/command_line.hpp"
 #include "demo_siblings.hpp"
 #include "gui_desk.hpp"
 #include "host_window.hpp"
@@ -56,59 +58,46 @@ struct Options {
   std::string trace;
 };
 
+constexpr const char* kDescription =
+    R"(The demo host of the menu module KWOMD: opens the menu of the Sistema de Inventarios
+with stand-in modules that answer from a profile.
+)";
+
+constexpr const char* kExitStatus = R"(Exit status:
+  0  the menu was closed, or the screenshot written
+  1  no display to open the window on (DISPLAY and WAYLAND_DISPLAY unset or unreachable),
+     or the screenshot could not be made or written
+  2  the command line is wrong, the profile cannot be read or is malformed, or the trace
+     cannot be written
+)";
+
 // Parses the options; returns the exit status when the program ends here (help, version,
 // a usage error), else nothing. Needs no QCoreApplication, so that it runs before Qt
 // looks for a display.
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral(
-      "The demo host of the menu module KWOMD: opens the menu of the Sistema de Inventarios\n"
-      "with stand-in modules that answer from a profile."));
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
-  const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
-                                   QStringLiteral("Shows the version."));
-  const QCommandLineOption profile(
-      QStringLiteral("profile"),
-      QStringLiteral("Reads the user's context and the stand-ins' answers from FILE (JSON); without it, the "
-                     "demo profile installed with the program."),
-      QStringLiteral("FILE"));
-  const QCommandLineOption screenshot(
-      QStringLiteral("screenshot"),
-      QStringLiteral("Renders the opened menu window to FILE (PNG) and exits; with no display, offscreen."),
-      QStringLiteral("FILE"));
-  const QCommandLineOption trace(
-      QStringLiteral("trace"),
-      QStringLiteral("Writes what crosses the menu module's edge to FILE as it happens: the properties, "
-                     "selections, events, message boxes, notifications and programs the run-time handles "
-                     "for it, one JSON object a line, texts in UTF-8 (as kwomd-scenario's trace)."),
-      QStringLiteral("FILE"));
-  parser.addOptions({help, version, profile, screenshot, trace});
-  if (!parser.parse(arguments)) {
-    std::fprintf(stderr, "inventarios: %s (see --help)\n", parser.errorText().toLocal8Bit().constData());
-    return kUsageError;
-  }
-  if (parser.isSet(help)) {
-    // Without an application object the parser cannot know the program's name.
-    QString text = parser.helpText();
-    text.replace(QStringLiteral("<executable_name>"), QStringLiteral("inventarios"));
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    return 0;
-  }
-  if (parser.isSet(version)) {
-    std::printf("inventarios %s\n", KWOMD_VERSION_STRING);
-    return 0;
-  }
-  if (!parser.positionalArguments().isEmpty()) {
-    std::fprintf(stderr, "inventarios: unexpected argument: %s (see --help)\n",
-                 parser.positionalArguments().front().toLocal8Bit().constData());
-    return kUsageError;
-  }
-  options.profile = parser.value(profile).toLocal8Bit().toStdString();
-  options.screenshot = parser.value(screenshot).toLocal8Bit().toStdString();
-  options.trace = parser.value(trace).toLocal8Bit().toStdString();
+  std::optional<std::string> profile;
+  std::optional<std::string> screenshot;
+  std::optional<std::string> trace;
+  std::vector<std::string> none;
+  kw::cli::CommandLine line("inventarios", KWOMD_VERSION_STRING, "[OPTION]...", kDescription, kExitStatus);
+  line.Value("profile", 0, "FILE",
+             "read the user's context and the stand-ins' answers from FILE (JSON); without it, the demo profile "
+             "installed with the program",
+             profile);
+  line.Value("screenshot", 0, "FILE",
+             "render the opened menu window to FILE (PNG) and exit; with no display, "
+             "offscreen",
+             screenshot);
+  line.Value("trace", 0, "FILE",
+             "write what crosses the menu module's edge to FILE as it happens: the properties, selections, events, "
+             "message boxes, notifications and programs the run-time handles for it, one JSON object a line, texts "
+             "in UTF-8 (as kwomd-scenario's trace)",
+             trace);
+  line.Arguments("no argument", 0, 0, none);
+  if (const auto done = line.Parse(argc, argv, std::cout, std::cerr)) return *done;
+  options.profile = profile.value_or(std::string());
+  options.screenshot = screenshot.value_or(std::string());
+  options.trace = trace.value_or(std::string());
   return std::nullopt;
 }
 

@@ -1,13 +1,17 @@
-# Installation in two components:
+# Installation in three components:
 #   library  the three shared libraries, the module's C headers (<kwomd/kwomd.h>,
-#            <kwomd/version.h>) and the run-time's C++
-#            headers (<kwomd/runtime/...>, <kwomd/usercontext/...>), the CMake package
-#            (find_package(kwomd): kwomd::kwomd, kwomd::runtime, kwomd::usercontext) and
-#            the pkg-config files kwomd.pc and kwomd-runtime.pc;
-#   demo     inventarios, its desktop entry, icon and profile, the Tavirox stand-in in
-#            libexec/kwomd, and the man pages.
-# `cmake --install BUILD --component library|demo` installs one of them. The Debian
-# packages (debian/) split the same files three ways: libkwomd0, libkwomd-dev, kwomd-demo.
+#            <kwomd/version.h>) and the run-time's C++ headers (<kwomd/runtime/...>,
+#            <kwomd/usercontext/...>), the CMake package (find_package(kwomd):
+#            kwomd::kwomd, kwomd::runtime, kwomd::usercontext) and the pkg-config files
+#            kwomd.pc and kwomd-runtime.pc;
+#   tools    the headless programs kwomd-scenario and kwomd-explain (no Qt), their man
+#            pages and shell completions, and the documentation: the README, the
+#            changelog, docs/*.md and the example scenarios (docs/examples);
+#   demo     inventarios, its desktop entry, AppStream metainfo, icon and profile, the
+#            Tavirox stand-in in libexec/kwomd, their man pages and completions.
+# `cmake --install BUILD --component library|tools|demo` installs one of them. The
+# Debian packages (debian/) split the same files four ways: libkwomd0, libkwomd-dev,
+# kwomd-tools, kwomd-demo.
 include(CMakePackageConfigHelpers)
 
 set(KWOMD_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/kwomd)
@@ -85,25 +89,46 @@ if(TARGET inventarios)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
     COMPONENT demo)
 endif()
-# The scenario runner and the explainer go with the demo: they drive the module, and say why
-# the menu shows a user what it shows, for a person to see.
+# The scenario runner and the explainer drive the module and say why the menu shows a
+# user what it shows, with no display: a server or a CI image has them without Qt.
 foreach(tool kwomd-scenario kwomd-explain)
   if(TARGET ${tool})
     if(KWOMD_INSTALL_RPATH)
       set_target_properties(${tool} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
     endif()
-    install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT demo)
+    install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
   endif()
 endforeach()
-# A man page for every program installed; written in roff, with the version filled in.
+if(TARGET kwomd-scenario OR TARGET kwomd-explain)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT tools)
+  file(GLOB _kwomd_docs ${PROJECT_SOURCE_DIR}/docs/*.md)
+  install(FILES ${_kwomd_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT tools)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/examples DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT tools)
+endif()
+# A man page for every program installed, written in roff with the version and the
+# documentation's folder filled in, and a bash completion for each program a person
+# starts. bash-completion looks in DATADIR/bash-completion/completions of its own prefix
+# and of every folder of XDG_DATA_DIRS.
+set(KWOMD_BASH_COMPLETIONS_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions CACHE PATH
+    "Where the bash completions are installed")
+string(REPLACE "-" "\\-" KWOMD_MAN_DOCDIR "${CMAKE_INSTALL_FULL_DOCDIR}")
 foreach(page inventarios kwomd-scenario kwomd-explain Tavirox)
   if(TARGET ${page})
+    set(component demo)
+    if(page MATCHES "^kwomd-")
+      set(component tools)
+    endif()
     configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page}.1.in ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
-    install(FILES ${PROJECT_BINARY_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT demo)
+    install(FILES ${PROJECT_BINARY_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
+    if(EXISTS ${PROJECT_SOURCE_DIR}/completions/${page})
+      install(FILES ${PROJECT_SOURCE_DIR}/completions/${page} DESTINATION ${KWOMD_BASH_COMPLETIONS_DIR}
+              COMPONENT ${component})
+    endif()
   endif()
 endforeach()
 
-# CPack makes archives of the same two components (the Debian packages come from
+# CPack makes archives of the same three components (the Debian packages come from
 # debian/, built with debhelper).
 if(KWOMD_BUILD_CPACK)
   set(CPACK_GENERATOR TGZ)
@@ -113,6 +138,6 @@ if(KWOMD_BUILD_CPACK)
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
   set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
-  set(CPACK_COMPONENTS_ALL library demo)
+  set(CPACK_COMPONENTS_ALL library tools demo)
   include(CPack)
 endif()

@@ -13,7 +13,7 @@ purpose="${1:-test}"
 
 # Building the libraries, the tools (kwomd-scenario, kwomd-explain, whose explanation the
 # demo shows) and the demo.
-run=(cmake ninja-build g++ pkg-config nlohmann-json3-dev libcli11-dev qt6-base-dev
+run=(cmake ninja-build g++ pkg-config nlohmann-json3-dev qt6-base-dev
      fonts-liberation fonts-liberation2)
 # The Debian packages: debhelper, lintian (debian/control's Build-Depends are the run set).
 deb=(dpkg-dev debhelper lintian)

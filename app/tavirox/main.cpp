@@ -6,8 +6,9 @@
 // The password is never shown: its place shows asterisks.
 //
 // The argument is only ever the user's context: nothing of it reaches Qt's own option
-// parsing (a user named "-style=A" is a user name). With no display it says so in one
-// line and exits 1. When TAVIROX_REPORT names a file, it writes the fields it shows
+// parsing (a user named "-style=A" is a user name): the only options are a lone --help,
+// -h, --version or -V, which no context line can be, since its fixed places are longer.
+// With no display it says so in one line and exits 1. When TAVIROX_REPORT names a file, it writes the fields it shows
 // there, one "Label: value" a line in UTF-8, and exits without waiting for the user.
 #include <QApplication>
 #include <QFile>
@@ -18,10 +19,12 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "kwomd/version.h"
 #include "no_display.hpp"
 
 namespace {
@@ -45,10 +48,42 @@ QString Part(const QString& line, const Field& field) {
   return part;
 }
 
+constexpr const char* kHelp = R"(Usage: Tavirox CONTEXT
+The demo's stand-in for the external program the menu starts: shows the user's context
+it received in one argument, in fixed places counted in characters (user 8, password 8,
+step 1, group 4, company 2, application 12, then the warehouse). The password is never
+shown: its place shows asterisks.
+
+Options:
+  -h, --help                show this help and exit
+  -V, --version             show the version and exit
+
+Environment:
+  TAVIROX_REPORT  a file to write the fields to, one "Label: value" a line in UTF-8,
+                  instead of showing a window
+
+Exit status:
+  0  the window was closed, or the report written
+  1  no display to show the window on, or the report cannot be written
+  2  not one argument
+)";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const QString line = argc > 1 ? QString::fromUtf8(argv[1]) : QString();
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0)) {
+    std::printf("Tavirox %s\n", KWOMD_VERSION_STRING);
+    return 0;
+  }
+  if (argc != 2) {
+    std::fprintf(stderr, "Tavirox: expected one argument, the user's context (see --help)\n");
+    return 2;
+  }
+  const QString line = QString::fromUtf8(argv[1]);
   if (kw::demo::NoDisplay()) {
     std::fprintf(stderr, "Tavirox: no display (DISPLAY is not set or not reachable)\n");
     return 1;

@@ -1,10 +1,10 @@
 // kwomd-explain: why a user sees what the menu shows, and what each node would do.
-#include <CLI/CLI.hpp>
-
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "cli/command_line.hpp"
 #include "explain_output.hpp"
 #include "explanation.hpp"
 #include "kwomd/version.h"
@@ -14,16 +14,22 @@
 
 namespace {
 
-constexpr const char* kDescription = R"(Explains, from the menu module's own rules, the menu KWOMD:TREEAPP would open for a
+constexpr const char* kDescription =
+    R"(Explains, from the menu module's own rules, the menu KWOMD:TREEAPP would open for a
 user context: whether the menu opens and whether it is view-only, each of the 92
 catalogue entries shown or not and why, what accepting each shown node would do now, and
 the state of the five controls that carry rights. Nothing is started or shown.
 
 The user context is a scenario file's "globals" and "answers" (docs/scenario.md), or a
-demo profile with --profile. Texts are read and written as UTF-8.
+demo profile with --profile. Texts are read and written as UTF-8. docs/explain.md
+describes the output (both installed in )" KWOMD_DOC_DIR R"().
+)";
 
-Exit status: 0 done (with --compare: no difference); 1 with --compare: the two differ;
-2 a file cannot be read or is malformed.)";
+constexpr const char* kExitStatus = R"(Exit status:
+  0  done (with --compare: no difference)
+  1  with --compare: the two differ
+  2  the command line is wrong, or a file cannot be read or is malformed
+)";
 
 std::optional<kw::explain::Explanation> ExplainFile(const std::string& path, kw::explain::ContextFile kind) {
   std::string error;
@@ -41,44 +47,37 @@ std::optional<kw::explain::Explanation> ExplainFile(const std::string& path, kw:
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app(kDescription, "kwomd-explain");
-  app.set_version_flag("--version", "kwomd-explain " KWOMD_VERSION_STRING);
-  std::string scenario;
-  std::string profile;
-  std::string node;
-  std::string compare;
+  std::vector<std::string> scenario;
+  std::optional<std::string> profile;
+  std::optional<std::string> node;
+  std::optional<std::string> compare;
   bool json = false;
-  auto* scenarioOption = app.add_option("SCENARIO", scenario, "a scenario file: its globals and answers");
-  auto* profileOption = app.add_option("--profile", profile, "a demo profile instead of a scenario");
-  scenarioOption->excludes(profileOption);
-  profileOption->excludes(scenarioOption);
-  auto* nodeOption = app.add_option("--node", node, "only the nodes with this text (upper case, as Find compares)");
-  app.add_flag("--json", json, "JSON Lines instead of text (docs/explain.md)");
-  auto* compareOption =
-      app.add_option("--compare", compare, "only what differs from this other file, of the same kind");
-  compareOption->excludes(nodeOption);
-  nodeOption->excludes(compareOption);
-  try {
-    app.parse(argc, argv);
-    if (scenario.empty() && profile.empty()) throw CLI::RequiredError("SCENARIO or --profile");
-  } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? 0 : 2;
-  }
+  kw::cli::CommandLine line("kwomd-explain", KWOMD_VERSION_STRING, "[OPTION]... SCENARIO\n[OPTION]... --profile FILE",
+                            kDescription, kExitStatus);
+  line.Value("profile", 0, "FILE", "a demo profile instead of a scenario", profile);
+  line.Value("node", 0, "TEXT", "only the nodes with this text (upper case, as Find compares)", node);
+  line.Flag("json", 0, "JSON Lines instead of text (docs/explain.md)", json);
+  line.Value("compare", 0, "FILE", "only what differs from this other file, of the same kind; not with --node",
+             compare);
+  line.Arguments("a scenario file, or --profile FILE", 0, 1, scenario);
+  if (const auto done = line.Parse(argc, argv, std::cout, std::cerr)) return *done;
+  if (profile && !scenario.empty()) return line.UsageError("a scenario file or --profile, not both", std::cerr);
+  if (!profile && scenario.empty()) return line.UsageError("expected a scenario file, or --profile FILE", std::cerr);
+  if (node && compare) return line.UsageError("--node and --compare exclude each other", std::cerr);
 
-  const auto kind = profile.empty() ? kw::explain::ContextFile::Scenario : kw::explain::ContextFile::Profile;
-  const std::string& first = profile.empty() ? scenario : profile;
+  const auto kind = profile ? kw::explain::ContextFile::Profile : kw::explain::ContextFile::Scenario;
+  const std::string& first = profile ? *profile : scenario.front();
   const auto a = ExplainFile(first, kind);
   if (!a) return 2;
 
-  if (!compare.empty()) {
-    const auto b = ExplainFile(compare, kind);
+  if (compare) {
+    const auto b = ExplainFile(*compare, kind);
     if (!b) return 2;
-    return kw::explain::WriteComparison(std::cout, *a, first, *b, compare, json) ? 1 : 0;
+    return kw::explain::WriteComparison(std::cout, *a, first, *b, *compare, json) ? 1 : 0;
   }
 
   std::optional<std::string> nodeText;
-  if (*nodeOption) nodeText = kw::Latin1FromUtf8(node);
+  if (node) nodeText = kw::Latin1FromUtf8(*node);
   const std::optional<std::string_view> only = nodeText ? std::optional<std::string_view>(*nodeText) : std::nullopt;
   if (json) {
     kw::explain::WriteJson(std::cout, *a, only);

@@ -1,7 +1,5 @@
 // kwomd-scenario FILE: runs one scenario against the menu module in this process and
 // writes its trace to standard output as JSON Lines.
-#include <getopt.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,7 +8,9 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "cli/command_line.hpp"
 #include "kwomd/version.h"
 #include "runtime/threads.hpp"
 #include "scenario.hpp"
@@ -20,25 +20,22 @@
 
 namespace {
 
-constexpr std::string_view kHelp =
-    R"(usage: kwomd-scenario [--help] [--version] [--show-secrets] FILE    (FILE "-" reads standard input)
-
-Runs one scenario against the menu module KWOMD in this process, on the headless window
+constexpr std::string_view kDescription =
+    R"(Runs one scenario against the menu module KWOMD in this process, on the headless window
 model, with recording stand-ins for every outside module, and writes a trace to standard
-output, one JSON object a line.
+output, one JSON object a line. FILE "-" reads the scenario from standard input; a
+scenario may hold at most 4 MiB.
+)";
 
-Options: -h, --help       this text
-         -V, --version    the version of the module and the runner
-         --show-secrets   the trace shows the password in the external program's
-                          command line; without it that part is asterisks
+constexpr std::string_view kExitStatus = R"(Exit status:
+  0  every step ran
+  2  the command line is wrong, or the scenario is malformed or cannot be read (standard
+     error names the step's index and the key; nothing runs)
+  3  a step did not finish within 10 s (the module blocked)
+  4  the system would not create a thread a step needs
 
-A scenario file (or standard input) may hold at most 4 MiB.
-
-Exit status: 0 every step ran; 2 the scenario is malformed or cannot be read (standard
-error names the step's index and the key; nothing runs); 3 a step did not finish within
-10 s (the module blocked); 4 the system would not create a thread a step needs.
-
-A scenario is a JSON object (UTF-8) with three optional keys:
+Scenario:
+  A scenario is a JSON object (UTF-8) with three optional keys:
 
   "globals": { KEY: VALUE, ... }  set before the first step
 )";
@@ -66,7 +63,7 @@ std::string GlobalsHelp() {
          "      \"" + std::string(kw::scenario::kGlobalRequest) + "\"   (the menu thread's GlobalRequest, 0 to 255)\n";
 }
 
-constexpr std::string_view kHelpAfterGlobals = R"(
+constexpr std::string_view kScenarioAfterGlobals = R"(
   "answers": how the outside modules answer
       "O_VERIFI": {"default": 0|1, "by_procedure": {"NAME": 0|1, ...}}   (absent: 1)
       "LEERSPR": TEXT   "LEERSCC": {"CONTROL": "CODE", ...}   "LEERVSV": TEXT
@@ -81,8 +78,9 @@ constexpr std::string_view kHelpAfterGlobals = R"(
       {"tick": 0|1}   {"key": CODE}   {"expand": [ROW, true|false]}
       {"post": EVENT}   {"set": { globals as above }}
 
-Trace lines carry "ev": call, start, run, notify, message, prop, global, select, post,
-presskey, alert, wm, returned, refused, snapshot. docs/scenario.md describes every one.
+  Trace lines carry "ev": call, start, run, notify, message, prop, global, select, post,
+  presskey, alert, wm, returned, refused, snapshot. docs/scenario.md describes every
+  one (installed in )" KWOMD_DOC_DIR R"().
 )";
 
 int Malformed(const std::string& reason) {
@@ -95,34 +93,18 @@ int Malformed(const std::string& reason) {
 int main(int argc, char** argv) {
   kw::threads::AdoptMainThread();
 
-  static const option kOptions[] = {
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},
-      {"show-secrets", no_argument, nullptr, 'S'},
-      {nullptr, 0, nullptr, 0},
-  };
   kw::scenario::RunOptions runOptions;
-  opterr = 0;  // the one error line below says what is wrong
-  for (int c; (c = getopt_long(argc, argv, "+hV", kOptions, nullptr)) != -1;) {
-    switch (c) {
-      case 'h':
-        std::cout << kHelp << GlobalsHelp() << kHelpAfterGlobals.substr(1);
-        return 0;
-      case 'V':
-        std::cout << "kwomd-scenario " KWOMD_VERSION_STRING "\n";
-        return 0;
-      case 'S':
-        runOptions.showSecrets = true;
-        break;
-      default: {
-        const std::string given = optopt != 0 ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
-        return Malformed("unknown option " + given + " (see --help)");
-      }
-    }
-  }
-  if (argc - optind != 1) return Malformed("expected one scenario file, or - for standard input (see --help)");
+  std::vector<std::string> files;
+  const std::string epilogue = std::string(kExitStatus) + GlobalsHelp() + std::string(kScenarioAfterGlobals.substr(1));
+  kw::cli::CommandLine line("kwomd-scenario", KWOMD_VERSION_STRING, "[OPTION]... FILE", kDescription, epilogue);
+  line.Flag("show-secrets", 0,
+            "the trace shows the password in the external program's command line; without it that part is "
+            "asterisks",
+            runOptions.showSecrets);
+  line.Arguments("one scenario file, or - for standard input", 1, 1, files);
+  if (const auto done = line.Parse(argc, argv, std::cout, std::cerr)) return *done;
 
-  const std::string path = argv[optind];
+  const std::string& path = files.front();
   const std::string shown = path == "-" ? std::string("<stdin>") : path;
   auto read = kw::usercontext::ReadInput(path);
   if (const auto* error = std::get_if<kw::usercontext::InputError>(&read)) {
