@@ -72,8 +72,8 @@ foreach(pc kwomd kwomd-runtime)
     COMPONENT library)
 endforeach()
 
-# The demo, when Qt was found: the host program, the stand-in external program it puts
-# on PATH, a desktop entry, its icon and the man pages.
+# The demo, when Qt was found: the host program, the stand-in external program it runs,
+# a desktop entry, the AppStream metainfo and the icon.
 if(TARGET inventarios)
   if(KWOMD_INSTALL_RPATH)
     set_target_properties(inventarios PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
@@ -84,6 +84,12 @@ if(TARGET inventarios)
   endif()
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/inventarios.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+    COMPONENT demo)
+  # Software centres read the AppStream metainfo; its release is this one.
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/inventarios.metainfo.xml
+    ${PROJECT_BINARY_DIR}/metainfo/org.example.kwomd.inventarios.metainfo.xml @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/metainfo/org.example.kwomd.inventarios.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
     COMPONENT demo)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/inventarios.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps

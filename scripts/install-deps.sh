@@ -22,7 +22,8 @@ case "${purpose}" in
   run) packages=("${run[@]}") ;;
   test) packages=("${run[@]}" "${deb[@]}" libgtest-dev libgmock-dev zlib1g-dev
                   xvfb xdotool clang libclang-rt-14-dev
-                  openbox x11-utils dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi) ;;
+                  openbox x11-utils dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi
+                  appstream) ;;
   bench) packages=("${run[@]}" libbenchmark-dev) ;;
   deb) packages=("${run[@]}" "${deb[@]}") ;;
   *) echo "usage: scripts/install-deps.sh run|test|bench|deb" >&2; exit 2 ;;
