@@ -59,9 +59,10 @@ root="${work}/root"
 mkdir -p "${root}/var/lib/dpkg/info" "${root}/var/lib/dpkg/updates"
 touch "${root}/var/lib/dpkg/status" "${root}/var/lib/dpkg/available"
 # The root holds these packages alone: what they depend on is the machine's, and no
-# maintainer script may reach outside it.
+# maintainer script may reach outside it. --auto-deconfigure, as apt passes it: the new
+# kwomd-tools Breaks the old kwomd-demo until the new kwomd-demo is unpacked too.
 in_root=(--root="${root}" --log="${work}/dpkg.log" --force-depends --force-script-chrootless --force-not-root
-         --force-unsafe-io)
+         --force-unsafe-io --auto-deconfigure)
 debs() { local dir="$1"; shift; for p in "$@"; do ls "${dir}/${p}"_*.deb; done; }
 installed_version() { dpkg-query --root="${root}" -W -f='${Status} ${Version}' "$1" 2>/dev/null; }
 
