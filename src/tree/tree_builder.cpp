@@ -11,9 +11,7 @@
 #include "tree/catalogue.hpp"
 #include "tree/node_index.hpp"
 #include "tree/read_ahead.hpp"
-#include "usercontext/globals.hpp"
 #include "usercontext/module_names.hpp"
-#include "usercontext/siblings.hpp"
 
 namespace kw::tree {
 namespace {
@@ -167,12 +165,9 @@ std::int64_t WholeNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
-void AddNode(ProcedureData& data, EntryDecision* decision) {
+void AddNode(ProcedureData& data, const RightsCheck& mayRun, EntryDecision* decision) {
   if (data.loc.SECMODE.First() == '1') {
-    const auto user = QOR::USUARIO.Get();
-    const auto application = QOR::APLICACION.Get();
-    const std::uint8_t answer = usercontext::Outside().O_VERIFI(user.View(), application.View(),
-                                                                data.QPRC.Buffer().PROCEDIMIENTO.Clipped());
+    const std::uint8_t answer = mayRun ? mayRun(data.QPRC.Buffer().PROCEDIMIENTO.Clipped()) : 0;
     if (decision != nullptr) {
       decision->rightsAsked = true;
       decision->rightsAnswer = answer;
@@ -183,15 +178,13 @@ void AddNode(ProcedureData& data, EntryDecision* decision) {
   if (decision != nullptr) decision->added = true;
 }
 
-void BuildTree(ProcedureData& data, BuildReport* report) {
+void BuildTree(ProcedureData& data, const BuildInputs& inputs, BuildReport* report) {
   auto& qprc = data.QPRC;
   auto& node = qprc.Buffer();
 
-  const std::string value =
-      usercontext::Outside().LEERVSV("HABILITAR", 0, "Habilitar Opciones de la MUR", "Numerica", "0");
-  data.loc.ENABLEMUR = static_cast<std::uint8_t>(static_cast<std::uint64_t>(WholeNumber(value)) & 0xFF);
+  data.loc.ENABLEMUR = static_cast<std::uint8_t>(static_cast<std::uint64_t>(WholeNumber(inputs.switchText)) & 0xFF);
   if (report != nullptr) {
-    report->switchText = value;
+    report->switchText = inputs.switchText;
     report->enableMur = data.loc.ENABLEMUR;
     report->secMode = data.loc.SECMODE.View();
     report->entries.clear();
@@ -211,11 +204,11 @@ void BuildTree(ProcedureData& data, BuildReport* report) {
   for (const auto& entry : HelpCatalogue()) {
     SetFromEntry(node, entry, usercontext::kHelpProcess);
     if (report == nullptr) {
-      AddNode(data);
+      AddNode(data, inputs.mayRun);
       continue;
     }
     auto& decision = report->entries.emplace_back(EntryDecision{&entry, true});
-    AddNode(data, &decision);
+    AddNode(data, inputs.mayRun, &decision);
   }
 
   FinishNodes(data);
