@@ -5,6 +5,7 @@
 
 #include "runtime/latin1.hpp"
 #include "usercontext/globals.hpp"
+#include "usercontext/menu_messages.hpp"
 #include "usercontext/module_names.hpp"
 #include "usercontext/siblings.hpp"
 
@@ -89,9 +90,8 @@ void AltF11Step() {
 
 SecurityOutcome AltF12Step(MenuData& data) {
   MessageBoxRequest box;
-  box.text =
-      "Define Seguridad en " + std::string(kModuleName) + "| para el Procedimiento :| ? " + std::string(kMenuProcedure);
-  box.caption = Upper(kModuleName) + " VERSION " + QOR::CNFOPCION.Clipped();
+  box.text = usercontext::SecurityQuestionText();
+  box.caption = usercontext::SecurityQuestionCaption(QOR::CNFOPCION.Clipped());
   box.icon = Icon::Information;
   box.buttons = Button::Yes | Button::Cancel;
   box.defaultButton = static_cast<std::int32_t>(Button::Cancel);

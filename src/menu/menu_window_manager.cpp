@@ -8,6 +8,7 @@
 #include "runtime/threads.hpp"
 #include "tree/navigation.hpp"
 #include "usercontext/globals.hpp"
+#include "usercontext/menu_messages.hpp"
 #include "usercontext/module_names.hpp"
 #include "usercontext/siblings.hpp"
 
@@ -190,7 +191,7 @@ void MenuWindowManager::ApplyFind() {
     case tree::FindResult::Outcome::NotFound: {
       MessageBoxRequest box;
       box.text = result.prompt;
-      box.caption = "Search results";
+      box.caption = usercontext::kFindPromptCaption;
       box.icon = Icon::Exclamation;
       box.buttons = Button::Yes | Button::No;
       if (window.MessageBox(std::move(box)) == static_cast<std::int32_t>(Button::Yes)) {

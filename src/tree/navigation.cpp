@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "runtime/latin1.hpp"
+#include "usercontext/menu_messages.hpp"
 
 namespace kw::tree {
 namespace {
@@ -78,9 +79,7 @@ bool FindMatches(std::string_view find, std::string_view text, bool exact) {
   return FindMatcher(find, exact).Matches(text);
 }
 
-std::string NotFoundText(std::string_view find) {
-  return "'" + std::string(Clip(find)) + "' not found.\r\n\r\nContinue search from beginning?";
-}
+std::string NotFoundText(std::string_view find) { return usercontext::FindPromptText(find); }
 
 FindResult Find(ProcedureData& data, std::int32_t selectedRow, ListPlace place) {
   auto& qprc = data.QPRC;

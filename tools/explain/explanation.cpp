@@ -5,6 +5,7 @@
 #include "tree/navigation.hpp"
 #include "tree/procedure_data.hpp"
 #include "usercontext/globals.hpp"
+#include "usercontext/menu_messages.hpp"
 #include "usercontext/module_names.hpp"
 
 namespace kw::explain {
@@ -79,7 +80,7 @@ std::string ActionWords(const NodeExplanation& node, const launch::LaunchPlan& p
           then += W("nada: ") + NothingWords(node);
           break;
       }
-      return W("pide una bodega primero (") + Quoted(launch::kNoWarehouseText) + ")" + then;
+      return W("pide una bodega primero (") + Quoted(usercontext::kNoWarehouseText) + ")" + then;
     }
     case launch::LaunchStep::Start:
       return title + StartWords(node.target, false);
