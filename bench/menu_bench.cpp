@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bench_support.hpp"
+#include "menu/opening.hpp"
 #include "menu/tree_app.hpp"
 #include "runtime/latin1.hpp"
 #include "runtime/threads.hpp"
@@ -83,7 +84,7 @@ struct OpenTree {
   tree::ProcedureData data;
   std::vector<PlainNode> plain;
   OpenTree() {
-    tree::BuildTree(data);
+    tree::BuildTree(data, {menu::SwitchText(), menu::MayRun});
     tree::CollapseAll(data);
     plain = CopyNodes(CatalogueNodes());
     PlainCollapseAll(plain);
@@ -96,7 +97,7 @@ void BuildTree(benchmark::State& state) {
   OpenTree tree;
   for (auto _ : state) {
     tree.data.QPRC.Free();
-    tree::BuildTree(tree.data);
+    tree::BuildTree(tree.data, {menu::SwitchText(), menu::MayRun});
     benchmark::ClobberMemory();
   }
   if (tree.data.QPRC.Records() != 91 || tree.data.QLIST.Records() != 78) state.SkipWithError("not the whole tree");

@@ -4,6 +4,7 @@
 #include "runtime/external_program.hpp"
 #include "runtime/latin1.hpp"
 #include "usercontext/globals.hpp"
+#include "usercontext/menu_messages.hpp"
 #include "usercontext/siblings.hpp"
 
 namespace kw::launch {
@@ -111,8 +112,8 @@ void LaunchInventoryNode(tree::ProcedureData& data, Window& window) {
       return;
     case LaunchStep::AskForWarehouse: {
       MessageBoxRequest box;
-      box.text = kNoWarehouseText;
-      box.caption = "Advertencia";
+      box.text = usercontext::kNoWarehouseText;
+      box.caption = usercontext::kNoWarehouseCaption;
       box.icon = Icon::Information;
       window.MessageBox(std::move(box));
       return;

@@ -52,9 +52,6 @@ void LaunchHelpNode(tree::ProcedureData& data);
 // `maskPassword` the password's part shows as asterisks (MaskPassword).
 std::string ExternalCommandLine(bool maskPassword);
 
-// The warning shown instead of launching an inventory node while no warehouse is chosen.
-constexpr std::string_view kNoWarehouseText = "Debe Seleccionar una Bodega";
-
 // The caller's name handed to the help procedures and the help builder.
 constexpr std::string_view kHelpCaller = usercontext::kMenuProcedure;
 

@@ -5,6 +5,7 @@
 
 #include "runtime/latin1.hpp"
 #include "usercontext/globals.hpp"
+#include "usercontext/menu_messages.hpp"
 #include "usercontext/module_names.hpp"
 #include "usercontext/siblings.hpp"
 
@@ -15,30 +16,6 @@ using usercontext::kMenuProcedure;
 using usercontext::kModuleName;
 
 std::string FirstChar(std::string_view text) { return std::string(text.substr(0, 1)); }
-
-// The one pass over the controls: `decided` hears of each control as soon as its rights
-// are known, before the next one is asked for.
-template <class Decided>
-std::string DecideControlRights(tree::ProcedureData& data, std::uint8_t request, Decided decided) {
-  auto& outside = usercontext::Outside();
-  const auto application = QOR::APLICACION.Get();
-  data.QORQUEUECTL.Free();
-  data.loc.CTRLSECMODE = FirstChar(outside.LEERSPR(application.View(), kMenuProcedure));
-
-  for (const auto& control : kRightsControls) {
-    data.QORQUEUECTL.Buffer().NOMBRECONTROL = control.name;
-    data.QORQUEUECTL.Add();
-    if (data.loc.CTRLSECMODE != std::string_view("1")) {
-      decided(control, false, ControlEffect::None);
-      continue;
-    }
-
-    const auto group = QOR::GRUPO.Get();
-    data.loc.SCC = outside.LEERSCC(application.View(), kMenuProcedure, control.name, group.View());
-    decided(control, true, RightsEffect(data.loc.SCCNOEJEC(), data.loc.SCCVER(), request));
-  }
-  return std::string(data.loc.CTRLSECMODE.View());
-}
 
 }  // namespace
 
@@ -64,27 +41,44 @@ ControlEffect RightsEffect(char sccNoEjec, char sccVer, std::uint8_t request) {
   return ControlEffect::None;
 }
 
-void ApplyControlRights(MenuData& data, std::uint8_t request) {
-  DecideControlRights(data, request, [&](const RightsControl& control, bool, ControlEffect effect) {
-    switch (effect) {
-      case ControlEffect::Disable:
-        data.window->SetProperty(+control.field, PropertyCode::Disable, 1);
-        break;
-      case ControlEffect::Hide:
-        data.window->SetProperty(+control.field, PropertyCode::Hide, 1);
-        break;
-      case ControlEffect::None:
-        break;
+ControlRightsReport DecideControlRights(tree::ProcedureData& data, std::uint8_t request,
+                                        const ControlDecided& decided) {
+  auto& outside = usercontext::Outside();
+  const auto application = QOR::APLICACION.Get();
+  data.QORQUEUECTL.Free();
+  data.loc.CTRLSECMODE = FirstChar(outside.LEERSPR(application.View(), kMenuProcedure));
+  ControlRightsReport report;
+  report.mode = data.loc.CTRLSECMODE.View();
+  report.controls.reserve(kRightsControls.size());
+
+  for (const auto& control : kRightsControls) {
+    data.QORQUEUECTL.Buffer().NOMBRECONTROL = control.name;
+    data.QORQUEUECTL.Add();
+    auto& decision = report.controls.emplace_back();
+    decision.control = &control;
+    if (data.loc.CTRLSECMODE == std::string_view("1")) {
+      const auto group = QOR::GRUPO.Get();
+      data.loc.SCC = outside.LEERSCC(application.View(), kMenuProcedure, control.name, group.View());
+      decision.asked = true;
+      decision.code = data.loc.SCC.View();
+      decision.effect = RightsEffect(data.loc.SCCNOEJEC(), data.loc.SCCVER(), request);
     }
-  });
+    if (decided) decided(decision);
+  }
+  return report;
 }
 
-ControlRightsReport ReadControlRights(tree::ProcedureData& data, std::uint8_t request) {
-  ControlRightsReport report;
-  report.mode = DecideControlRights(data, request, [&](const RightsControl& control, bool asked, ControlEffect effect) {
-    report.controls.push_back({&control, asked, asked ? std::string(data.loc.SCC.View()) : std::string(), effect});
-  });
-  return report;
+void ApplyControlDecision(Window& window, const ControlDecision& decision) {
+  switch (decision.effect) {
+    case ControlEffect::Disable:
+      window.SetProperty(+decision.control->field, PropertyCode::Disable, 1);
+      break;
+    case ControlEffect::Hide:
+      window.SetProperty(+decision.control->field, PropertyCode::Hide, 1);
+      break;
+    case ControlEffect::None:
+      break;
+  }
 }
 
 void AltF11Step() {
@@ -96,9 +90,8 @@ void AltF11Step() {
 
 SecurityOutcome AltF12Step(MenuData& data) {
   MessageBoxRequest box;
-  box.text =
-      "Define Seguridad en " + std::string(kModuleName) + "| para el Procedimiento :| ? " + std::string(kMenuProcedure);
-  box.caption = Upper(kModuleName) + " VERSION " + QOR::CNFOPCION.Clipped();
+  box.text = usercontext::SecurityQuestionText();
+  box.caption = usercontext::SecurityQuestionCaption(QOR::CNFOPCION.Clipped());
   box.icon = Icon::Information;
   box.buttons = Button::Yes | Button::Cancel;
   box.defaultButton = static_cast<std::int32_t>(Button::Cancel);

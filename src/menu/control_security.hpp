@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,11 +57,15 @@ struct ControlRightsReport {
   std::vector<ControlDecision> controls;  // in the order of kRightsControls
 };
 
-// Fills QORQUEUECTL and hides or disables the controls the user's rights say.
-void ApplyControlRights(MenuData& data, std::uint8_t request);
-// The same questions and decisions, in the same order, with no control changed: needs
-// no window.
-ControlRightsReport ReadControlRights(tree::ProcedureData& data, std::uint8_t request);
+// Fills QORQUEUECTL, reads LOC:CTRLSECMODE and decides each control's rights, in the
+// order of kRightsControls; `decided` hears of each control as soon as its rights are
+// known, before the next one is asked for. Changes no control: the menu applies each
+// decision as it hears of it (ApplyControlDecision).
+using ControlDecided = std::function<void(const ControlDecision&)>;
+ControlRightsReport DecideControlRights(tree::ProcedureData& data, std::uint8_t request,
+                                        const ControlDecided& decided = {});
+// Hides or disables the control as its rights say.
+void ApplyControlDecision(Window& window, const ControlDecision& decision);
 
 void AltF11Step();
 

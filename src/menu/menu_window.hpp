@@ -35,6 +35,16 @@ constexpr std::int32_t operator+(MenuField f) { return static_cast<std::int32_t>
 // The title the menu gives its window when it opens.
 constexpr std::string_view kMenuTitle = "Inventarios";
 
+// The values the menu gives the window layer's settings 31303 and 31304 (as it opens with
+// GLO:BOTON "S", and on a bring-back), 31895 (on a bring-back) and 31997 (the tree list,
+// as it opens). The layer takes them as they are; nothing in the menu reads them back.
+constexpr std::int32_t kLayer31303Steady = 19;
+constexpr std::int32_t kLayer31304Steady = 16;
+constexpr std::int32_t kLayer31303Restoring = 17;  // while a bring-back shows the hidden window
+constexpr std::int32_t kLayer31304Restoring = 1;
+constexpr std::int32_t kLayer31895BroughtBack = 1;
+constexpr std::int32_t kLayer31997TreeList = 10;
+
 const WindowDesc& MenuWindowResource();
 
 // Prepares the menu window bound to the call's data: the tree list to QPRC, the text

@@ -4,10 +4,11 @@
 #include "menu/control_security.hpp"
 #include "menu/menu_window.hpp"
 #include "menu/module_services.hpp"
+#include "menu/opening.hpp"
 #include "runtime/threads.hpp"
 #include "tree/navigation.hpp"
-#include "tree/tree_builder.hpp"
 #include "usercontext/globals.hpp"
+#include "usercontext/menu_messages.hpp"
 #include "usercontext/module_names.hpp"
 #include "usercontext/siblings.hpp"
 
@@ -40,28 +41,41 @@ std::uint8_t MenuWindowManager::Init() {
   if (auto* translator = ModuleTranslator()) AddItem(*translator);
 
   const bool boton = GLO::BOTON.Get() == std::string_view("S");
-  if (boton && GLO::BODEGA.Get().IsBlank()) outside.WINSLCBDG();
-
+  if (WarehouseFirst()) outside.WINSLCBDG();
   QOR::PROCESO.Set(kMenuProcedure);
-  if (MenuRight() == 0) return +Level::NotAllowed;
-  loc.RIGHTS = RightsSum();
+
+  // The window's part of the opening, at the steps the opening model names.
+  class OpensTheWindow final : public OpeningSteps {
+   public:
+    OpensTheWindow(MenuWindowManager& manager, bool boton) : manager_(manager), boton_(boton) {}
+    void Allowed(const Opening&) override {
+      auto& window = *manager_.data_.window;
+      manager_.Open(window, nullptr);
+      window.SetProperty(0, PropertyCode::Text, std::string(kMenuTitle));
+      if (boton_) {
+        window.SetProperty(0, PropertyCode::P31304, kLayer31304Steady);
+        window.SetProperty(0, PropertyCode::P31303, kLayer31303Steady);
+      }
+    }
+    void TreeBuilt(const Opening&) override {
+      auto& data = manager_.data_;
+      tree::CollapseAll(data);
+      data.window->Display();
+      data.loc.HIDETREE = FirstChar(QOR::OCULTAARBOL.Get().View());
+      data.window->AddAlert(static_cast<std::int32_t>(KeyCode::AltF12));
+      data.window->SetProperty(+MenuField::List1, PropertyCode::P31997, kLayer31997TreeList);
+    }
+    void ControlDecided(const ControlDecision& decision) override {
+      ApplyControlDecision(*manager_.data_.window, decision);
+    }
+
+   private:
+    MenuWindowManager& manager_;
+    bool boton_;
+  } steps(*this, boton);
+  if (!DecideOpening(data_, Request, steps).opens) return +Level::NotAllowed;
 
   auto& window = *data_.window;
-  Open(window, nullptr);
-  window.SetProperty(0, PropertyCode::Text, std::string(kMenuTitle));
-  if (boton) {
-    window.SetProperty(0, PropertyCode::P31304, 16);
-    window.SetProperty(0, PropertyCode::P31303, 19);
-  }
-  loc.SECMODE = RightsMode();
-  data_.QPRC.Free();
-  tree::BuildTree(data_);
-  tree::CollapseAll(data_);
-  window.Display();
-  loc.HIDETREE = FirstChar(QOR::OCULTAARBOL.Get().View());
-  window.AddAlert(static_cast<std::int32_t>(KeyCode::AltF12));
-  window.SetProperty(+MenuField::List1, PropertyCode::P31997, 10);
-  ApplyControlRights(data_, Request);
   window.AddAlert(static_cast<std::int32_t>(KeyCode::AltF11));
   SetAlerts();
   threads::Notify(+NotifyCode::MenuOpened, kHostThread, 0);
@@ -177,7 +191,7 @@ void MenuWindowManager::ApplyFind() {
     case tree::FindResult::Outcome::NotFound: {
       MessageBoxRequest box;
       box.text = result.prompt;
-      box.caption = "Search results";
+      box.caption = usercontext::kFindPromptCaption;
       box.icon = Icon::Exclamation;
       box.buttons = Button::Yes | Button::No;
       if (window.MessageBox(std::move(box)) == static_cast<std::int32_t>(Button::Yes)) {
@@ -206,16 +220,16 @@ void MenuWindowManager::ApplySelectByProcedureName() {
 void MenuWindowManager::TakeBringBack() {
   if (GLO::QVARIA.ReadInt32(GLO::kBringBackOffset) == 0) return;
   auto& window = *data_.window;
-  window.SetProperty(0, PropertyCode::P31303, 19);
-  window.SetProperty(0, PropertyCode::P31304, 16);
+  window.SetProperty(0, PropertyCode::P31303, kLayer31303Steady);
+  window.SetProperty(0, PropertyCode::P31304, kLayer31304Steady);
   if (window.Number(0, PropertyCode::Hide) == 1) {
-    window.SetProperty(0, PropertyCode::P31303, 17);
-    window.SetProperty(0, PropertyCode::P31304, 1);
+    window.SetProperty(0, PropertyCode::P31303, kLayer31303Restoring);
+    window.SetProperty(0, PropertyCode::P31304, kLayer31304Restoring);
     window.SetProperty(0, PropertyCode::Hide, 0);
   }
-  window.SetProperty(0, PropertyCode::P31303, 19);
-  window.SetProperty(0, PropertyCode::P31304, 16);
-  window.SetProperty(0, PropertyCode::P31895, 1);
+  window.SetProperty(0, PropertyCode::P31303, kLayer31303Steady);
+  window.SetProperty(0, PropertyCode::P31304, kLayer31304Steady);
+  window.SetProperty(0, PropertyCode::P31895, kLayer31895BroughtBack);
 }
 
 }  // namespace kw::menu

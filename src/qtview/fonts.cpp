@@ -15,10 +15,18 @@
 namespace kw::qtview {
 namespace {
 
-// Hot spots of the cursors we ship, where the file's own header is not read.
-QPoint HotSpotOf(const QString& file) {
-  if (file.compare(QStringLiteral("mano.cur"), Qt::CaseInsensitive) == 0) return {13, 3};
-  return {0, 0};
+// A cursor file's hot spot, as its first image's directory entry gives it (where an
+// icon file keeps its planes and bit count); (0, 0) for a file that is no cursor file.
+QPoint HotSpotOf(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {0, 0};
+  const QByteArray head = file.read(6 + 16);  // the directory, then its first entry
+  if (head.size() < 6 + 16) return {0, 0};
+  const auto u16 = [&](int at) {
+    return static_cast<int>(static_cast<uchar>(head[at]) | static_cast<uchar>(head[at + 1]) << 8);
+  };
+  if (u16(0) != 0 || u16(2) != 2 || u16(4) < 1) return {0, 0};
+  return {u16(6 + 4), u16(6 + 6)};
 }
 
 // A one-image icon or cursor file with a 32-bit BGRA bitmap (as the ones we ship),
@@ -116,7 +124,7 @@ QCursor CursorNamed(std::string_view file) {
   const QPixmap pixmap = image.isNull() ? QPixmap(path) : QPixmap::fromImage(image);
   QCursor cursor(Qt::PointingHandCursor);
   if (!pixmap.isNull()) {
-    const QPoint hot = HotSpotOf(name);
+    const QPoint hot = HotSpotOf(path);
     cursor = QCursor(pixmap, hot.x(), hot.y());
   }
   return read.emplace(std::string(file), cursor).first->second;

@@ -22,6 +22,10 @@ enum class EventCode : std::int32_t {
   ShowAgain = 99999,    // posted from outside: show the menu again
 };
 
+// The events a window takes when another thread posts them; any other posted from
+// outside is refused.
+constexpr bool TakenFromOutside(EventCode code) { return code == EventCode::BringBack || code == EventCode::ShowAgain; }
+
 enum class PropertyCode : std::int32_t {
   Text = 31744,      // a control's text; a window's title
   YPos = 31747,      // vertical position, in dialog units

@@ -69,16 +69,20 @@ inline std::int32_t FieldOf(const UserAction& action) {
 // Why the window refused a user's action.
 enum class Refusal : std::uint8_t {
   NoControl,  // the window has no such control
-  Hidden,     // the control, or a sheet or tab that holds it, is hidden
-  Disabled,   // the control, or a sheet or tab that holds it, is disabled
-  NoRow,      // the control's list does not hold that row (or it is not a list)
+  Hidden,  // the control, a sheet or tab holding it, or the window is hidden
+  Disabled,  // the control, a sheet or tab holding it, or the window is disabled
+  NoRow,  // the control's list does not hold that row (or it is not a list)
+  NotFromOutside,  // another thread posted an event the window takes only from its own
 };
 
 // An event for a window's control (`field`) or for the window itself (0), posted by the
-// module to its own window or by another thread (ShowAgain, BringBack).
+// module to its own window or by another thread. threads::Post marks which: of what
+// another thread posts, a window takes only the events that come from outside
+// (TakenFromOutside), so no thread can post an accept past the window's checks.
 struct PostedEvent {
   EventCode code = EventCode::None;
   std::int32_t field = 0;
+  bool fromOutside = false;  // set by threads::Post, whatever the poster wrote
 };
 
 // A notification sent by thread `from` with its code and parameter.

@@ -1,9 +1,9 @@
 // A process-wide probe into what the run-time does on behalf of a module: the properties
 // it sets, the rows it selects, the events and keys it posts, the message boxes it shows,
-// the notifications it sends, the programs it runs, the user's actions it refuses. Tools
-// that trace a module install one; without a probe nothing is reported. Called on the
-// thread that does the work, so an implementation must be safe to call from several
-// threads.
+// the notifications it sends, the programs it runs, the user's actions and the posted
+// events it refuses. Tools that trace a module install one; without a probe nothing is
+// reported. Called on the thread that does the work, so an implementation must be safe
+// to call from several threads.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,8 @@ class KWOMD_RUNTIME_API Probe {
   virtual void ProcedureNamed(const ErrorClass* /*handler*/, std::optional<std::string_view> /*name*/) {}
   // The window refused what the user did (see Window::Refuses); nothing else happened.
   virtual void ActionRefused(const UserAction& /*action*/, Refusal /*why*/) {}
+  // The window refused an event that another thread posted (see Window::Refuses).
+  virtual void PostRefused(const PostedEvent& /*posted*/, Refusal /*why*/) {}
 };
 
 KWOMD_RUNTIME_API void SetProbe(Probe* probe);

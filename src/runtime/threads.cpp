@@ -270,6 +270,10 @@ EventQueue& Queue() { return *tThis.Get()->queue; }
 bool Post(ThreadNumber thread, Event event) {
   const auto record = Registry::Instance().Find(thread);
   if (!record) return false;
+  if (auto* posted = std::get_if<PostedEvent>(&event)) {
+    // Asked without registering the caller: a thread the run-time never met stays unnumbered.
+    posted->fromOutside = !(tThis.Has() && tThis.Get()->number == thread);
+  }
   record->queue->Post(std::move(event));
   return true;
 }

@@ -46,6 +46,7 @@ KWOMD_RUNTIME_API std::size_t StackFloor();
 KWOMD_RUNTIME_API EventQueue& Queue();
 
 // Posts an event to a thread's queue; false when that thread does not exist (any more).
+// A PostedEvent is marked as coming from outside unless the thread posts to itself.
 KWOMD_RUNTIME_API bool Post(ThreadNumber thread, Event event);
 
 // Posts a notification (code, thread, parameter) to `thread`; the sender waits for nothing.

@@ -184,7 +184,7 @@ bool Window::Flagged(const ControlDesc& control, PropertyCode code) const {
     if (Number(c->field, code) != 0) return true;
     c = c->parent != 0 ? Control(c->parent) : nullptr;
   }
-  return false;
+  return Number(0, code) != 0;
 }
 
 std::optional<Refusal> Window::Refuses(const UserAction& action) const {
@@ -204,6 +204,19 @@ std::optional<Refusal> Window::Refuses(const UserAction& action) const {
   if (const auto* a = std::get_if<user::ChooseRow>(&action); a && !holds(a->row)) return Refusal::NoRow;
   if (const auto* a = std::get_if<user::OpenBranch>(&action); a && !holds(a->row)) return Refusal::NoRow;
   return std::nullopt;
+}
+
+std::optional<Refusal> Window::Refuses(const PostedEvent& posted) const {
+  if (posted.fromOutside && !TakenFromOutside(posted.code)) return Refusal::NotFromOutside;
+  return std::nullopt;
+}
+
+std::optional<WindowEvent> Window::Take(const PostedEvent& posted) {
+  if (const auto refusal = Refuses(posted)) {
+    if (auto* probe = CurrentProbe()) probe->PostRefused(posted, *refusal);
+    return std::nullopt;
+  }
+  return WindowEvent{posted.code, posted.field};
 }
 
 std::optional<WindowEvent> Window::Take(const UserAction& action) {

@@ -80,14 +80,22 @@ class KWOMD_RUNTIME_API Window {
 
   // Why the window would refuse what the user did, or nothing when it may be done: the
   // user acts only on a control the window has, that is shown and enabled (with every
-  // sheet or tab that holds it), and picks only a row its list holds. This holds for
+  // sheet or tab that holds it, and the window itself), and picks only a row its list
+  // holds. Keys and closing belong to the window and are never refused. This holds for
   // whatever view or driver reports the action, so a view that forgets to grey out a
-  // control still cannot get past the per-control rights.
+  // control, or a second double-click still queued when the window hid itself, still
+  // cannot get past the per-control rights.
   std::optional<Refusal> Refuses(const UserAction& action) const;
+  // Why the window would refuse a posted event: one that another thread posted is taken
+  // only when it is one of the events that come from outside (TakenFromOutside).
+  std::optional<Refusal> Refuses(const PostedEvent& posted) const;
 
   // Applies what the user did and returns the event the window manager is to handle, or
   // nothing when the action raises no event or is refused (the probe hears of a refusal).
   std::optional<WindowEvent> Take(const UserAction& action);
+  // The event the window manager is to handle for a posted one, or nothing when it is
+  // refused (the probe hears of it).
+  std::optional<WindowEvent> Take(const PostedEvent& posted);
   void SetCurrent(WindowEvent event) { current_ = event; }
 
   // A copy of what a view shows, for views and inspectors.
@@ -101,7 +109,8 @@ class KWOMD_RUNTIME_API Window {
   };
 
   const ControlDesc* Control(std::int32_t field) const { return desc_.Control(field); }
-  // Whether `code` (Hide or Disable) is set on the control or on a sheet or tab holding it.
+  // Whether `code` (Hide or Disable) is set on the control, on a sheet or tab holding it,
+  // or on the window.
   bool Flagged(const ControlDesc& control, PropertyCode code) const;
   ListBinding* ListOf(std::int32_t field) const;
   VariableBinding* VariableOf(std::int32_t field) const;

@@ -31,7 +31,7 @@ void WindowManager::Ask() {
                      if (const auto taken = window_->Take(action)) Handle(*taken);
                    },
                    [this](const PostedEvent& posted) {
-                     Handle(WindowEvent{posted.code, posted.field});
+                     if (const auto taken = window_->Take(posted)) Handle(*taken);
                    },
                    [this](const Notification& notification) {
                      notification_ = notification;

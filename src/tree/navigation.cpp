@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "runtime/latin1.hpp"
-#include "tree/read_ahead.hpp"
+#include "usercontext/menu_messages.hpp"
 
 namespace kw::tree {
 namespace {
@@ -13,73 +13,56 @@ std::int32_t Depth(std::int32_t level) { return std::abs(level); }
 
 }  // namespace
 
-void CollapseAll(ProcedureData& data) {
-  auto& qprc = data.QPRC;
-  auto& index = data.nodeIndex;
-  const std::int32_t n = qprc.Records();
-  if (index.InStep(qprc)) {
-    // From the index; a record is written only where its level changes.
-    NodeIndex::Entry* entries = index.Entries();
-    // From the last node back, so that each depth is read once.
-    std::int32_t next = 0;  // the depth of the node after
-    for (std::int32_t i = n - 1; i >= 0; --i) {
-      const std::int32_t level = entries[i].level;
-      const std::int32_t d = Depth(level);
-      const std::int32_t closed = d < next ? -d : d;
-      next = d;
-      if (closed != level) {
-        entries[i].level = closed;
-        qprc.MutableAt(i + 1).LEVEL = closed;
-      }
-    }
-    index.Reseal(qprc);
-  } else {
-    // In place: the read of entry 1 below leaves the buffer as reading and writing back
-    // each entry would.
-    for (std::int32_t i = 1; i <= n; ++i) {
-      const std::int32_t next = i < n ? Depth(qprc.At(i + 1).LEVEL) : 0;
-      auto& level = qprc.MutableAt(i).LEVEL;
-      const std::int32_t d = Depth(level);
-      level = d < next ? -d : d;
-    }
-  }
-  data.loc.ROW = 1;
-  qprc.Get(1);
-}
-
 namespace {
 
-// Makes every level positive, from the index when it is in step with the queue.
-void OpenEvery(NodeQueue& qprc, NodeIndex* index) {
-  const std::int32_t n = qprc.Records();
-  if (index != nullptr && index->InStep(qprc)) {
-    NodeIndex::Entry* entries = index->Entries();
-    for (std::int32_t i = 0; i < n; ++i) {
-      const std::int32_t level = entries[i].level;
-      if (level < 0) {
-        entries[i].level = -level;
-        qprc.MutableAt(i + 1).LEVEL = -level;
-      }
+// The node index in step with QPRC; made again from the records first when something
+// other than the tree's own walks changed the queue since it was made.
+NodeIndex& Walkable(ProcedureData& data) {
+  if (!data.nodeIndex.InStep(data.QPRC)) data.nodeIndex.Make(data.QPRC);
+  return data.nodeIndex;
+}
+
+// Makes every level positive; a record is written only where it was closed.
+void OpenEvery(NodeQueue& qprc, NodeIndex& index) {
+  NodeIndex::Entry* entries = index.Entries();
+  const auto n = static_cast<std::int32_t>(index.Nodes());
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::int32_t level = entries[i].level;
+    if (level < 0) {
+      entries[i].level = -level;
+      qprc.MutableAt(i + 1).LEVEL = -level;
     }
-    index->Reseal(qprc);
-    return;
   }
-  for (std::int32_t i = 1; i <= n; ++i) {
-    auto& level = qprc.MutableAt(i).LEVEL;
-    level = Depth(level);
-  }
+  index.Reseal(qprc);
 }
 
 }  // namespace
 
-void OpenEveryNode(NodeQueue& qprc) {
-  OpenEvery(qprc, nullptr);
-  // The buffer ends as the loop of reads and writes would leave it: the last entry.
-  qprc.Get(qprc.Records());
+void CollapseAll(ProcedureData& data) {
+  auto& qprc = data.QPRC;
+  auto& index = Walkable(data);
+  NodeIndex::Entry* entries = index.Entries();
+  // From the last node back, so that each depth is read once; a record is written only
+  // where its level changes.
+  std::int32_t next = 0;  // the depth of the node after
+  for (auto i = static_cast<std::int32_t>(index.Nodes()) - 1; i >= 0; --i) {
+    const std::int32_t level = entries[i].level;
+    const std::int32_t d = Depth(level);
+    const std::int32_t closed = d < next ? -d : d;
+    next = d;
+    if (closed != level) {
+      entries[i].level = closed;
+      qprc.MutableAt(i + 1).LEVEL = closed;
+    }
+  }
+  index.Reseal(qprc);
+  // The buffer ends as reading and writing back each entry, then reading entry 1, leave it.
+  data.loc.ROW = 1;
+  qprc.Get(1);
 }
 
 void ExpandAll(ProcedureData& data) {
-  OpenEvery(data.QPRC, &data.nodeIndex);
+  OpenEvery(data.QPRC, Walkable(data));
   data.loc.ROW = 1;
   data.QPRC.Get(1);
 }
@@ -96,9 +79,7 @@ bool FindMatches(std::string_view find, std::string_view text, bool exact) {
   return FindMatcher(find, exact).Matches(text);
 }
 
-std::string NotFoundText(std::string_view find) {
-  return "'" + std::string(Clip(find)) + "' not found.\r\n\r\nContinue search from beginning?";
-}
+std::string NotFoundText(std::string_view find) { return usercontext::FindPromptText(find); }
 
 FindResult Find(ProcedureData& data, std::int32_t selectedRow, ListPlace place) {
   auto& qprc = data.QPRC;
@@ -112,16 +93,10 @@ FindResult Find(ProcedureData& data, std::int32_t selectedRow, ListPlace place) 
   const std::int32_t start = std::max(fromTop ? 1 : selectedRow + 1, 1);
   const std::int32_t n = qprc.Records();
   const FindMatcher matcher(data.loc.FIND.View(), exact);
+  const NodeIndex& index = Walkable(data);
   std::int32_t position = start;
-  if (data.nodeIndex.InStep(qprc)) {
-    for (; position <= n; ++position) {
-      if (matcher.Matches(data.nodeIndex.Text(position))) break;
-    }
-  } else {
-    for (; position <= n; ++position) {
-      ReadAhead(qprc, position);
-      if (matcher.Matches(qprc.At(position).TEXTO.View())) break;
-    }
+  for (; position <= n; ++position) {
+    if (matcher.Matches(index.Text(position))) break;
   }
 
   // The buffer holds the entry read last, as reading each one in turn would leave it.
@@ -151,30 +126,20 @@ JumpResult JumpToText(ProcedureData& data, std::int32_t chosenRow) {
   decltype(NodeRecord::TEXTO) wanted;
   wanted = data.QLIST.Buffer().TEXTO.View();
   // Every node opened and the first node with the text found in one walk over the nodes.
-  // Texts that differ in their first character differ (a blank one starts with a blank).
   const std::int32_t n = qprc.Records();
+  auto& index = Walkable(data);
+  const std::uint32_t number = index.TextOf(wanted.Clipped());
+  NodeIndex::Entry* entries = index.Entries();
   std::int32_t first = 0;
-  auto& index = data.nodeIndex;
-  if (index.InStep(qprc)) {
-    // From the index: the text's number, and a record written only where it was closed.
-    const std::uint32_t number = index.TextOf(wanted.Clipped());
-    NodeIndex::Entry* entries = index.Entries();
-    for (std::int32_t i = 0; i < n; ++i) {
-      const std::int32_t level = entries[i].level;
-      if (level < 0) {
-        entries[i].level = -level;
-        qprc.MutableAt(i + 1).LEVEL = -level;
-      }
-      if (first == 0 && entries[i].text == number) first = i + 1;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::int32_t level = entries[i].level;
+    if (level < 0) {
+      entries[i].level = -level;
+      qprc.MutableAt(i + 1).LEVEL = -level;
     }
-    index.Reseal(qprc);
-  } else {
-    for (std::int32_t i = 1; i <= n; ++i) {
-      auto& node = qprc.MutableAt(i);
-      node.LEVEL = Depth(node.LEVEL);
-      if (first == 0 && node.TEXTO[0] == wanted[0] && node.TEXTO == wanted) first = i;
-    }
+    if (first == 0 && entries[i].text == number) first = i + 1;
   }
+  index.Reseal(qprc);
   // The buffers end as opening every node and then looking for the text leave them: the
   // last node with the wanted text, or the node found.
   qprc.Get(n);
@@ -193,7 +158,7 @@ std::int32_t SelectByProcedureName(ProcedureData& data) {
   const auto wanted = qprc.Buffer().PROCEDIMIENTO;
   const auto position = qprc.GetFirst([&](const NodeRecord& r) { return r.PROCEDIMIENTO == wanted; });
   if (position == 0) return 0;
-  OpenEvery(qprc, &data.nodeIndex);
+  OpenEvery(qprc, Walkable(data));
   qprc.Get(position);
   return position;
 }

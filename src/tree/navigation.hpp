@@ -3,6 +3,8 @@
 // call's queues and values alone and return what the window is to show: the row to
 // select, the list's height, the prompt when Find found nothing, whether the chosen node
 // is to be accepted. The menu applies that to its window; these know no window.
+// Each walks the node index (NodeIndex), which it makes again from the records first when
+// the queue changed behind the tree's back.
 // Used on the menu's thread, or on any thread that owns the data.
 #pragma once
 
@@ -19,8 +21,6 @@ namespace kw::tree {
 void CollapseAll(ProcedureData& data);
 // Every node open; row 1 becomes the current node.
 void ExpandAll(ProcedureData& data);
-// Step one of Expand all alone: every level positive.
-void OpenEveryNode(NodeQueue& qprc);
 
 // Find's comparison of the find text with a node text: whole texts when `exact`, else
 // the find text contained anywhere; both with trailing blanks cut and in upper case.

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "tree/read_ahead.hpp"
+
 namespace kw::tree {
 
 void NodeIndex::Start(std::size_t nodes) {
@@ -34,6 +36,18 @@ void NodeIndex::Add(std::string_view text, std::uint64_t hash, std::int32_t leve
   kept_.push_back({buffer_.size(), static_cast<std::uint32_t>(text.size()), tag});
   buffer_.append(text);
   nodes_.push_back({number, level});
+}
+
+void NodeIndex::Make(const usercontext::NodeQueue& queue) {
+  const std::int32_t n = queue.Records();
+  Start(static_cast<std::size_t>(n));
+  for (std::int32_t i = 1; i <= n; ++i) {
+    ReadAhead(queue, i);
+    const auto& node = queue.At(i);
+    const auto text = node.TEXTO.Clipped();
+    Add(text, Hash(text), node.LEVEL);
+  }
+  Seal(queue);
 }
 
 void NodeIndex::Seal(const usercontext::NodeQueue& queue) {

@@ -4,10 +4,11 @@
 // with tens of thousands of nodes a walk over the records comes from main memory, while
 // this copy, 8 bytes a node and each text once, stays in the caches.
 //
-// Made by the build's last step and kept in step by the tree's own walks, which write a
+// The tree's walks (Collapse all, Expand all, Find, Jump to text) read this copy alone.
+// It is made by the build's last step and kept in step by the walks, which write a
 // changed level both here and in the record. Anything else that changes the queue moves
 // its count of changes on, and from then on the copy is not used until it is made again:
-// a walk asks InStep first and, when it is not, reads the records themselves.
+// a walk asks InStep first and, when it is not, makes it again from the records (Make).
 // Owned by the thread that owns the queue.
 #pragma once
 
@@ -27,6 +28,8 @@ class NodeIndex {
 
   // Begins again for up to `nodes` nodes; not in step until Seal.
   void Start(std::size_t nodes);
+  // Made again from every node of `queue` as it stands, and in step with it.
+  void Make(const usercontext::NodeQueue& queue);
 
   // The hash of a node text, as Add and TextOf take it; PrefetchFor asks for the place
   // that Add will look at for it, a hint that changes nothing.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,9 +10,8 @@
 #include "tree/catalogue.hpp"
 #include "tree/node_index.hpp"
 #include "tree/read_ahead.hpp"
-#include "usercontext/globals.hpp"
+#include "tree/text_sort.hpp"
 #include "usercontext/module_names.hpp"
-#include "usercontext/siblings.hpp"
 
 namespace kw::tree {
 namespace {
@@ -41,117 +39,6 @@ void SetFromEntry(NodeRecord& node, const CatalogueEntry& entry, std::string_vie
   node.PROCESO = proceso;
 }
 
-// Sorts texts in byte order (as views compare) by eight bytes at a time: the texts are
-// ordered by their next eight bytes as a number, then each run that agrees on them by the
-// eight after. Texts hold no zero byte, so a text that ends sorts first.
-// A long run is ordered by its keys a byte at a time from the last (each step keeps the
-// order of the step before among equal bytes), only at the bytes where its keys differ,
-// at a cost per text that does not grow with the run's length as a sort by comparisons
-// does; a short run, or one whose keys differ in many bytes, is cheaper to compare. A run
-// whose keys are all equal is not sorted at all.
-struct KeyedText {
-  std::uint64_t key = 0;
-  std::string_view text;
-};
-
-std::uint64_t KeyAt(std::string_view text, std::size_t depth) {
-  if (depth + 8 <= text.size()) {
-    unsigned char bytes[8];
-    std::memcpy(bytes, text.data() + depth, 8);
-    std::uint64_t key = 0;
-    for (const unsigned char b : bytes) key = (key << 8) | b;
-    return key;
-  }
-  std::uint64_t key = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    const std::size_t at = depth + i;
-    key = (key << 8) | (at < text.size() ? static_cast<unsigned char>(text[at]) : 0u);
-  }
-  return key;
-}
-
-constexpr std::ptrdiff_t kSortByBytesFrom = 128;
-
-// Whether ordering `count` texts a byte at a time at `bytes` bytes costs less than
-// comparing them, as measured: about 6 units a text and 1 for each of 256 counts per
-// byte, against about 5 for each of count log2 count comparisons.
-bool ByBytesIsCheaper(std::size_t count, unsigned bytes) {
-  unsigned log2 = 0;
-  while ((std::size_t{1} << (log2 + 1)) <= count) ++log2;
-  return count * log2 * 5 > bytes * (count * 6 + 256);
-}
-
-// Orders [first, last) by key, keeping the order of equal keys; `differ` has the bits
-// where some keys differ, `scratch` room for as many texts.
-void SortByKeyBytes(KeyedText* first, KeyedText* last, std::uint64_t differ, KeyedText* scratch) {
-  const auto count = static_cast<std::size_t>(last - first);
-  // The counts of every byte of the keys in one pass, then one pass per byte that differs.
-  std::uint32_t starts[8][256] = {};
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint64_t key = first[i].key;
-    for (unsigned b = 0; b < 8; ++b) ++starts[b][(key >> (8 * b)) & 0xFF];
-  }
-  KeyedText* from = first;
-  KeyedText* to = scratch;
-  for (unsigned b = 0; b < 8; ++b) {
-    const unsigned shift = 8 * b;
-    if (((differ >> shift) & 0xFF) == 0) continue;
-    std::uint32_t sum = 0;
-    for (auto& s : starts[b]) {
-      const std::uint32_t here = s;
-      s = sum;
-      sum += here;
-    }
-    for (std::size_t i = 0; i < count; ++i) to[starts[b][(from[i].key >> shift) & 0xFF]++] = from[i];
-    std::swap(from, to);
-  }
-  if (from != first) std::copy(from, from + count, first);
-}
-
-void SortByKeys(KeyedText* first, KeyedText* last, std::size_t depth, KeyedText* scratch) {
-  std::uint64_t differ = 0;
-  for (const KeyedText* t = first; t != last; ++t) differ |= t->key ^ first->key;
-  if (differ != 0) {
-    unsigned bytes = 0;
-    for (unsigned shift = 0; shift < 64; shift += 8) {
-      if (((differ >> shift) & 0xFF) != 0) ++bytes;
-    }
-    if (last - first < kSortByBytesFrom || !ByBytesIsCheaper(static_cast<std::size_t>(last - first), bytes)) {
-      std::sort(first, last, [](const KeyedText& a, const KeyedText& b) { return a.key < b.key; });
-    } else {
-      SortByKeyBytes(first, last, differ, scratch);
-    }
-  }
-  for (KeyedText* run = first; run != last;) {
-    KeyedText* end = run + 1;
-    bool longer = run->text.size() > depth + 8;
-    while (end != last && end->key == run->key) {
-      longer = longer || end->text.size() > depth + 8;
-      ++end;
-    }
-    // A run of texts that all end here holds one text, alone or repeated.
-    if (end - run > 1 && longer) {
-      for (KeyedText* t = run; t != end; ++t) {
-        // The texts are far apart in memory by now: ask for the ones some way ahead.
-        if (end - t > 8) __builtin_prefetch(t[8].text.data() + std::min(depth + 8, t[8].text.size()));
-        t->key = KeyAt(t->text, depth + 8);
-      }
-      // A short list has no scratch room (it is never ordered a byte at a time).
-      SortByKeys(run, end, depth + 8, scratch == nullptr ? nullptr : scratch + (run - first));
-    }
-    run = end;
-  }
-}
-
-void SortTexts(std::vector<std::string_view>& texts) {
-  std::vector<KeyedText> keyed;
-  keyed.reserve(texts.size());
-  for (const auto text : texts) keyed.push_back({KeyAt(text, 0), text});
-  std::vector<KeyedText> scratch(texts.size() >= static_cast<std::size_t>(kSortByBytesFrom) ? texts.size() : 0);
-  SortByKeys(keyed.data(), keyed.data() + keyed.size(), 0, scratch.data());
-  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = keyed[i].text;
-}
-
 }  // namespace
 
 std::int64_t WholeNumber(std::string_view text) {
@@ -167,12 +54,9 @@ std::int64_t WholeNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
-void AddNode(ProcedureData& data, EntryDecision* decision) {
+void AddNode(ProcedureData& data, const RightsCheck& mayRun, EntryDecision* decision) {
   if (data.loc.SECMODE.First() == '1') {
-    const auto user = QOR::USUARIO.Get();
-    const auto application = QOR::APLICACION.Get();
-    const std::uint8_t answer = usercontext::Outside().O_VERIFI(user.View(), application.View(),
-                                                                data.QPRC.Buffer().PROCEDIMIENTO.Clipped());
+    const std::uint8_t answer = mayRun ? mayRun(data.QPRC.Buffer().PROCEDIMIENTO.Clipped()) : 0;
     if (decision != nullptr) {
       decision->rightsAsked = true;
       decision->rightsAnswer = answer;
@@ -183,15 +67,13 @@ void AddNode(ProcedureData& data, EntryDecision* decision) {
   if (decision != nullptr) decision->added = true;
 }
 
-void BuildTree(ProcedureData& data, BuildReport* report) {
+void BuildTree(ProcedureData& data, const BuildInputs& inputs, BuildReport* report) {
   auto& qprc = data.QPRC;
   auto& node = qprc.Buffer();
 
-  const std::string value =
-      usercontext::Outside().LEERVSV("HABILITAR", 0, "Habilitar Opciones de la MUR", "Numerica", "0");
-  data.loc.ENABLEMUR = static_cast<std::uint8_t>(static_cast<std::uint64_t>(WholeNumber(value)) & 0xFF);
+  data.loc.ENABLEMUR = static_cast<std::uint8_t>(static_cast<std::uint64_t>(WholeNumber(inputs.switchText)) & 0xFF);
   if (report != nullptr) {
-    report->switchText = value;
+    report->switchText = inputs.switchText;
     report->enableMur = data.loc.ENABLEMUR;
     report->secMode = data.loc.SECMODE.View();
     report->entries.clear();
@@ -211,11 +93,11 @@ void BuildTree(ProcedureData& data, BuildReport* report) {
   for (const auto& entry : HelpCatalogue()) {
     SetFromEntry(node, entry, usercontext::kHelpProcess);
     if (report == nullptr) {
-      AddNode(data);
+      AddNode(data, inputs.mayRun);
       continue;
     }
     auto& decision = report->entries.emplace_back(EntryDecision{&entry, true});
-    AddNode(data, &decision);
+    AddNode(data, inputs.mayRun, &decision);
   }
 
   FinishNodes(data);

@@ -1,10 +1,13 @@
 // Building the menu tree from the catalogue into the node and text queues, with the
 // "HABILITAR" switch choosing among the inventory entries and the user's rights choosing
-// the help entries. Runs once per call of the menu, on its thread. A caller that wants to
-// know why may hand the build a report, which it fills as it decides; the menu hands none.
+// the help entries. The build asks nothing outside itself: its caller hands it the
+// switch's text and the rights check. Runs once per call of the menu, on its thread. A
+// caller that wants to know why may hand the build a report, which it fills as it
+// decides.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +40,18 @@ struct BuildReport {
   std::vector<EntryDecision> entries;  // the 88 inventory entries, then the 4 help entries
 };
 
-void BuildTree(ProcedureData& data, BuildReport* report = nullptr);
+// Whether the user may run a help node's procedure (its name, trailing blanks cut): 0 =
+// no. Asked once for each help entry, in catalogue order, and only when LOC:SECMODE is
+// "1"; an empty check answers 0.
+using RightsCheck = std::function<std::uint8_t(std::string_view procedure)>;
+
+// What the build takes from outside the tree.
+struct BuildInputs {
+  std::string_view switchText;  // the user variable "HABILITAR", as text (Latin-1)
+  RightsCheck mayRun;
+};
+
+void BuildTree(ProcedureData& data, const BuildInputs& inputs, BuildReport* report = nullptr);
 
 // The build's last steps over whatever QPRC holds: empties QLIST, then numbers each node,
 // gives a level 0 the level 2, sets the colours and adds each distinct text to QLIST.
@@ -45,7 +59,7 @@ void FinishNodes(ProcedureData& data);
 
 // Appends the QPRC buffer as a node, when the rights check lets it; notes in `decision`
 // (when given) whether the check was asked, its answer and whether the node was added.
-void AddNode(ProcedureData& data, EntryDecision* decision = nullptr);
+void AddNode(ProcedureData& data, const RightsCheck& mayRun, EntryDecision* decision = nullptr);
 
 // The whole number a user-variable text holds: optional blanks, an optional sign, digits;
 // anything else (an empty text included) is 0.

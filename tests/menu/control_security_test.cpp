@@ -243,8 +243,8 @@ TEST_F(SecurityKeys, AltF12AnyOtherAnswerChangesNothing) {
 namespace kw::testing {
 namespace {
 
-// The explanation reads the rights through ReadControlRights: the same questions in the
-// same order as at opening, the same decisions, and no control touched.
+// Deciding the rights again, as the explanation's opening does, asks the same questions
+// in the same order as at opening, comes to the same decisions and touches no control.
 TEST_F(MenuTest, ReadingTheRightsAsksWhatOpeningAskedAndChangesNoControl) {
   StandInAnswers answers;
   answers.spr = "1";
@@ -257,7 +257,7 @@ TEST_F(MenuTest, ReadingTheRightsAsksWhatOpeningAskedAndChangesNoControl) {
   menu.ClearRecords();
 
   const auto report = menu.Read<menu::ControlRightsReport>(
-      [](tree::ProcedureData& d, WindowManager&) { return menu::ReadControlRights(d, 2); });
+      [](tree::ProcedureData& d, WindowManager&) { return menu::DecideControlRights(d, 2); });
 
   std::vector<std::string> asked;
   std::vector<std::string> ops;

@@ -195,6 +195,43 @@ TEST_F(MenuEvents, BringBackWithTheFlagSet) {
   }
 }
 
+// A start that hides the menu leaves it deaf to its controls until another thread brings
+// it back: a second double-click already queued, one made later, and an accept that
+// another thread posts all start nothing. Keys and closing still work.
+TEST_F(MenuEvents, AHiddenMenuStartsNothingUntilItIsShownAgain) {
+  QOR::OCULTAARBOL.Set("1");
+  GLO::BODEGA.Set("01");
+  Open();
+  const std::int32_t row = menu.RowOf("Movimiento de Inventarios");
+  menu.SelectRow(+MenuField::List1, row);
+  const Event doubleClick = user::Accept{+MenuField::List1};
+  ASSERT_TRUE(threads::Post(menu.Thread(), doubleClick));
+  ASSERT_TRUE(threads::Post(menu.Thread(), doubleClick));
+  ASSERT_TRUE(menu.Settle());
+  ASSERT_EQ(menu.Starts().size(), 1u);
+  ASSERT_TRUE(menu.Hidden());
+
+  menu.Accept(MenuField::List1);
+  menu.SelectRow(+MenuField::List1, 1);
+  menu.Accept(MenuField::Button7);
+  menu.Post(PostedEvent{EventCode::Accepted, +MenuField::List1});
+  menu.Post(PostedEvent{EventCode::Accepted, +MenuField::Button4, /*fromOutside=*/false});
+  EXPECT_EQ(menu.Starts().size(), 1u);
+  EXPECT_EQ(menu.Selected(), row);
+  EXPECT_EQ(menu.TakeHostNotifications().size(), 1u);  // the hide after the start, nothing more
+
+  menu.PressKey(static_cast<std::int32_t>(KeyCode::AltF11));
+  EXPECT_EQ(menu.Siblings().Calls().back().op, "O_TRAERTF");
+
+  menu.PostWindowEvent(EventCode::ShowAgain);
+  ASSERT_FALSE(menu.Hidden());
+  menu.Accept(MenuField::List1);
+  EXPECT_EQ(menu.Starts().size(), 2u);
+  EXPECT_TRUE(menu.Hidden());
+  menu.Close();
+  EXPECT_TRUE(menu.WaitEnded());
+}
+
 TEST_F(MenuEvents, AKeyThatIsNoAlertKeyRaisesNothing) {
   Open();
   menu.PressKey(1148);

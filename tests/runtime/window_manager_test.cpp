@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "runtime/probe.hpp"
 #include "test_window.hpp"
 
 namespace kw {
@@ -43,9 +46,9 @@ class TestManager final : public WindowManager {
     return WindowManager::TakeNotify(code, thread, parameter);
   }
   std::uint8_t TakeWindowEvent() override {
-    if (ManagedWindow()->EventNumber() == EventCode::AlertKey) {
-      steps.push_back("AlertKey " + std::to_string(ManagedWindow()->Key()));
-    }
+    const EventCode code = ManagedWindow()->EventNumber();
+    if (code == EventCode::AlertKey) steps.push_back("AlertKey " + std::to_string(ManagedWindow()->Key()));
+    if (TakenFromOutside(code)) steps.push_back("Window " + std::to_string(static_cast<std::int32_t>(code)));
     return WindowManager::TakeWindowEvent();
   }
 
@@ -123,6 +126,67 @@ TEST_F(WindowManagerTest, RefusedActionsNeverReachTheTakeOperations) {
   threads::Post(threads::Current(), user::Close{});
   second.Run();
   EXPECT_EQ(second.steps, (std::vector<std::string>{"Init", "Accepted 4 ", "Kill"}));
+}
+
+// Hears the posted events the window refuses.
+class PostRefusals final : public Probe {
+ public:
+  void PostRefused(const PostedEvent& posted, Refusal why) override {
+    std::lock_guard lock(mutex_);
+    heard.emplace_back(posted.code, posted.field, why);
+  }
+  std::vector<std::tuple<EventCode, std::int32_t, Refusal>> Heard() {
+    std::lock_guard lock(mutex_);
+    return heard;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::tuple<EventCode, std::int32_t, Refusal>> heard;
+};
+
+// Of what another thread posts, only the events a window takes from outside reach the
+// manager; anything else (an accept above all, whatever the poster claims) is refused
+// and heard of, and the manager goes on.
+TEST_F(WindowManagerTest, AnotherThreadPostsOnlyTheEventsTakenFromOutside) {
+  std::vector<std::string> steps;
+  const auto t = threads::Start(
+      [&](const std::optional<std::string>&) {
+        TestProcedure p;
+        p.window->AddAlert(static_cast<std::int32_t>(KeyCode::AltF12));
+        TestManager manager(p, 0);
+        manager.Run();
+        steps = manager.steps;
+      },
+      1 << 20);
+  ASSERT_NE(t, 0);
+  ASSERT_TRUE(threads::WaitIdle(t, 10s));
+  PostRefusals refusals;
+  SetProbe(&refusals);
+  const PostedEvent refused[] = {
+      {EventCode::Accepted, kOk},
+      {EventCode::Accepted, kOk, /*fromOutside=*/false},  // claimed, and overwritten by Post
+      {EventCode::NewSelection, kList},
+      {EventCode::AlertKey, 0},
+      {EventCode::CloseWindow, 0},
+      {EventCode::Notify, 0},
+      {EventCode::Expanded, kList},
+      {static_cast<EventCode>(12345), 0},
+  };
+  for (const auto& e : refused) ASSERT_TRUE(threads::Post(t, e));
+  ASSERT_TRUE(threads::Post(t, PostedEvent{EventCode::ShowAgain}));
+  ASSERT_TRUE(threads::Post(t, PostedEvent{EventCode::BringBack}));
+  ASSERT_TRUE(threads::WaitIdle(t, 10s));
+  SetProbe(nullptr);
+  threads::Post(t, user::Close{});
+  ASSERT_TRUE(threads::WaitEnded(t, 10s));
+
+  EXPECT_EQ(steps, (std::vector<std::string>{"Init", "Window 99999", "Window 1024", "Kill"}));
+  const auto heard = refusals.Heard();
+  ASSERT_EQ(heard.size(), std::size(refused));
+  for (std::size_t i = 0; i < heard.size(); ++i) {
+    EXPECT_EQ(heard[i], std::make_tuple(refused[i].code, refused[i].field, Refusal::NotFromOutside)) << i;
+  }
 }
 
 TEST_F(WindowManagerTest, RunReturnsTheResponseTheProcedureSet) {

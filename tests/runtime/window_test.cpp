@@ -224,6 +224,12 @@ TEST_F(WindowTest, RefusesActionsOnHiddenOrDisabledControlsAndRowsTheListDoesNot
       {"a row of a control that is no list", {}, user::ChooseRow{kName, 1}, Refusal::NoRow},
       {"no such control", {}, user::Accept{99}, Refusal::NoControl},
       {"the window is no control", {}, user::SelectRow{0, 1}, Refusal::NoControl},
+      {"a button of a hidden window", {{0, hide}}, user::Accept{kOk}, Refusal::Hidden},
+      {"a row of a hidden window", {{0, hide}}, user::SelectRow{kList, 2}, Refusal::Hidden},
+      {"typing into a hidden window", {{0, hide}}, user::EditText{kName, "Sur"}, Refusal::Hidden},
+      {"a branch of a disabled window", {{0, disable}}, user::OpenBranch{kList, 1}, Refusal::Disabled},
+      {"ticking in a disabled window", {{0, disable}}, user::Tick{kExact, true}, Refusal::Disabled},
+      {"choosing in a disabled window", {{0, disable}}, user::ChooseRow{kList, 2}, Refusal::Disabled},
   };
   for (const auto& c : cases) {
     TestProcedure fresh;
@@ -266,8 +272,9 @@ TEST_F(WindowTest, AControlInAHiddenOrDisabledSheetIsRefusedAndTheWindowsOwnActi
   w.SetProperty(2, PropertyCode::Hide, 0);
   EXPECT_TRUE(w.Take(accept).has_value());
 
-  // Keys and closing belong to the window, whatever its controls show.
-  for (const std::int32_t field : {1, 2, 3}) w.SetProperty(field, PropertyCode::Hide, 1);
+  // Keys and closing belong to the window, whatever it and its controls show.
+  for (const std::int32_t field : {0, 1, 2, 3}) w.SetProperty(field, PropertyCode::Hide, 1);
+  w.SetProperty(0, PropertyCode::Disable, 1);
   EXPECT_TRUE(w.Take(user::PressKey{static_cast<std::int32_t>(KeyCode::AltF12)}).has_value());
   const auto closed = w.Take(user::Close{});
   ASSERT_TRUE(closed.has_value());

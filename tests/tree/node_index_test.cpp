@@ -1,11 +1,15 @@
-// The node index against the records: every walk that reads the index must leave the
-// queues, the buffers and its answers as the same walk over the records leaves them, and
-// a change to the queue made by anyone else must keep the index out of use until the
-// tree is finished again.
+// The node index against the records. The walks read the index alone, so each walk here
+// is checked against what the records say it must do (the levels it leaves, the row it
+// finds), worked out in the test from the records themselves; an index kept in step by
+// the walks must leave the queues, the buffers and the answers as an index made again
+// from the records before every step; and a change to the queue made by anyone else must
+// put the index out of use until a walk or the build makes it again.
 #include "tree/node_index.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,15 +58,40 @@ std::vector<NodeRecord> Tree() {
 // One step done alike to both data; it may report what it returned.
 using Step = std::function<std::string(ProcedureData&)>;
 
+std::vector<std::int32_t> RecordLevels(const ProcedureData& d) {
+  std::vector<std::int32_t> levels;
+  for (std::int32_t i = 1; i <= d.QPRC.Records(); ++i) levels.push_back(d.QPRC.At(i).LEVEL);
+  return levels;
+}
+
+// What the walks must leave, from the records: every node with descendants closed and
+// every other one open, or every node open.
+std::vector<std::int32_t> Collapsed(std::vector<std::int32_t> levels) {
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const std::int32_t d = std::abs(levels[i]);
+    const std::int32_t next = i + 1 < levels.size() ? std::abs(levels[i + 1]) : 0;
+    levels[i] = d < next ? -d : d;
+  }
+  return levels;
+}
+std::vector<std::int32_t> Opened(std::vector<std::int32_t> levels) {
+  for (auto& level : levels) level = std::abs(level);
+  return levels;
+}
+
 Step Collapse() {
   return [](ProcedureData& d) {
+    const auto expected = Collapsed(RecordLevels(d));
     CollapseAll(d);
+    EXPECT_EQ(RecordLevels(d), expected);
     return std::string();
   };
 }
 Step Expand() {
   return [](ProcedureData& d) {
+    const auto expected = Opened(RecordLevels(d));
     ExpandAll(d);
+    EXPECT_EQ(RecordLevels(d), expected);
     return std::string();
   };
 }
@@ -70,12 +99,28 @@ Step FindText(const char* text, bool exact, std::int32_t selected) {
   return [=](ProcedureData& d) {
     d.loc.FIND = Latin1FromUtf8(text);
     d.loc.EXACT = exact ? 1 : 0;
+    std::int32_t expected = 0;  // the first row after the selected one whose record matches
+    for (std::int32_t i = std::max(selected + 1, 1); i <= d.QPRC.Records() && expected == 0; ++i) {
+      if (FindMatches(d.loc.FIND.View(), d.QPRC.At(i).TEXTO.View(), exact)) expected = i;
+    }
     const auto r = Find(d, selected, ListPlace{374, 73});
+    EXPECT_EQ(r.row, expected) << text;
     return std::to_string(static_cast<int>(r.outcome)) + "/" + std::to_string(r.row) + "/" + r.prompt;
   };
 }
 Step Jump(std::int32_t row) {
-  return [=](ProcedureData& d) { return std::to_string(JumpToText(d, row).row); };
+  return [=](ProcedureData& d) {
+    const auto expectedLevels = Opened(RecordLevels(d));
+    const std::int32_t found = JumpToText(d, row).row;
+    EXPECT_EQ(RecordLevels(d), expectedLevels);
+    // The text looked for ends in the buffer, found or not: the first record with it.
+    std::int32_t expected = 0;
+    for (std::int32_t i = 1; i <= d.QPRC.Records() && expected == 0; ++i) {
+      if (d.QPRC.At(i).TEXTO == d.QPRC.Buffer().TEXTO) expected = i;
+    }
+    EXPECT_EQ(found, expected);
+    return std::to_string(found);
+  };
 }
 Step SelectProcedure(const char* name) {
   return [=](ProcedureData& d) {
@@ -147,7 +192,7 @@ struct Sequence {
 
 class IndexAgainstRecords : public ::testing::TestWithParam<Sequence> {};
 
-TEST_P(IndexAgainstRecords, EveryStepLeavesWhatTheWalkOverTheRecordsLeaves) {
+TEST_P(IndexAgainstRecords, EveryStepLeavesWhatAnIndexMadeAgainLeaves) {
   const auto& c = GetParam();
   ASSERT_EQ(c.steps.size(), c.inStep.size());
   ProcedureData indexed;
@@ -160,14 +205,14 @@ TEST_P(IndexAgainstRecords, EveryStepLeavesWhatTheWalkOverTheRecordsLeaves) {
     FinishNodes(*d);
   }
   ASSERT_TRUE(indexed.nodeIndex.InStep(indexed.QPRC));
-  plain.QPRC.MutableAt(1);  // no entry changed, but the index is out of use from here on
+  plain.QPRC.MutableAt(1);  // no entry changed, but its index is made again at the next walk
   ASSERT_FALSE(plain.nodeIndex.InStep(plain.QPRC));
   ASSERT_EQ(State(indexed), State(plain));
 
   for (std::size_t i = 0; i < c.steps.size(); ++i) {
     SCOPED_TRACE("step " + std::to_string(i + 1));
     EXPECT_EQ(c.steps[i](indexed), c.steps[i](plain));
-    // A Finish step makes the plain data's index again: keep it out of use.
+    // Walks and Finish make the plain data's index again: put it out of use for the next.
     if (plain.nodeIndex.InStep(plain.QPRC)) plain.QPRC.MutableAt(1);
     EXPECT_EQ(indexed.nodeIndex.InStep(indexed.QPRC), c.inStep[i]);
     EXPECT_EQ(State(indexed), State(plain));
@@ -176,27 +221,45 @@ TEST_P(IndexAgainstRecords, EveryStepLeavesWhatTheWalkOverTheRecordsLeaves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, IndexAgainstRecords,
-    ::testing::Values(
-        Sequence{"Walks",
-                 {Collapse(), FindText("cotiza", false, 0), FindText("cotiza", false, 3), FindText("COTIZA ", true, 0),
-                  FindText("físico", false, 0), FindText("nulo", false, 0), FindText("WWW", false, 0), Expand(),
-                  Collapse(), Jump(1), Jump(3), Jump(4), Jump(6), Jump(8), Jump(10), Jump(11), Jump(99), FindText("zzz", false, 5), Collapse(),
-                  SelectProcedure("qepc1:slcaatg"), Collapse(), SelectProcedure("nadie"), Expand()},
-                 std::vector<bool>(23, true)},
-        Sequence{"TheViewOpensANode",
-                 {Collapse(), ViewSetsOpen(2, true), Collapse(), Expand(), Finish(), Collapse()},
-                 {true, false, false, false, true, true}},
-        Sequence{"ATextWrittenIntoARecord",
-                 {WriteText(5, "Cotizaciones"), FindText("cotizaciones", true, 3), Jump(3), Finish(), Jump(3),
-                  WriteText(3, "Nuevo"), FindText("nuevo", false, 0), Jump(3)},
-                 {false, false, false, true, true, false, false, false}},
-        Sequence{"ALevelPutBack",
-                 {Expand(), PutLevel(1, -1), Expand(), Finish(), PutLevel(3, 9), Collapse()},
-                 {true, false, false, true, false, false}},
-        Sequence{"ANodeAdded",
-                 {AddNode("Cotiza", -2), Collapse(), FindText("cotiza", true, 7), Jump(3), Finish(),
-                  FindText("cotiza", true, 7), Collapse()},
-                 {false, false, false, false, true, true, true}}),
+    ::testing::Values(Sequence{"Walks",
+                               {Collapse(),
+                                FindText("cotiza", false, 0),
+                                FindText("cotiza", false, 3),
+                                FindText("COTIZA ", true, 0),
+                                FindText("físico", false, 0),
+                                FindText("nulo", false, 0),
+                                FindText("WWW", false, 0),
+                                Expand(),
+                                Collapse(),
+                                Jump(1),
+                                Jump(3),
+                                Jump(4),
+                                Jump(6),
+                                Jump(8),
+                                Jump(10),
+                                Jump(11),
+                                Jump(99),
+                                FindText("zzz", false, 5),
+                                Collapse(),
+                                SelectProcedure("qepc1:slcaatg"),
+                                Collapse(),
+                                SelectProcedure("nadie"),
+                                Expand()},
+                               std::vector<bool>(23, true)},
+                      Sequence{"TheViewOpensANode",
+                               {Collapse(), ViewSetsOpen(2, true), Collapse(), Expand(), Finish(), Collapse()},
+                               {true, false, true, true, true, true}},
+                      Sequence{"ATextWrittenIntoARecord",
+                               {WriteText(5, "Cotizaciones"), FindText("cotizaciones", true, 3), Jump(3), Finish(),
+                                Jump(3), WriteText(3, "Nuevo"), FindText("nuevo", false, 0), Jump(3)},
+                               {false, true, true, true, true, false, true, true}},
+                      Sequence{"ALevelPutBack",
+                               {Expand(), PutLevel(1, -1), Expand(), Finish(), PutLevel(3, 9), Collapse()},
+                               {true, false, true, true, false, true}},
+                      Sequence{"ANodeAdded",
+                               {AddNode("Cotiza", -2), Collapse(), FindText("cotiza", true, 7), Jump(3), Finish(),
+                                FindText("cotiza", true, 7), Collapse()},
+                               {false, true, true, true, true, true, true}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // What the finished tree's index holds.

@@ -1,10 +1,11 @@
 #include "explanation.hpp"
 
+#include "menu/opening.hpp"
 #include "runtime/latin1.hpp"
 #include "tree/navigation.hpp"
 #include "tree/procedure_data.hpp"
-#include "tree/tree_builder.hpp"
 #include "usercontext/globals.hpp"
+#include "usercontext/menu_messages.hpp"
 #include "usercontext/module_names.hpp"
 
 namespace kw::explain {
@@ -79,7 +80,7 @@ std::string ActionWords(const NodeExplanation& node, const launch::LaunchPlan& p
           then += W("nada: ") + NothingWords(node);
           break;
       }
-      return W("pide una bodega primero (") + Quoted(launch::kNoWarehouseText) + ")" + then;
+      return W("pide una bodega primero (") + Quoted(usercontext::kNoWarehouseText) + ")" + then;
     }
     case launch::LaunchStep::Start:
       return title + StartWords(node.target, false);
@@ -149,21 +150,20 @@ std::vector<std::string> MenuWords(const Explanation& e) {
 Explanation Explain(std::uint8_t request) {
   Explanation e;
   e.request = request;
-  e.menuRight = menu::MenuRight();
-  e.opens = e.menuRight != 0;
   e.warehouse = GLO::BODEGA.Get().Clipped();
-  e.selectorAtOpening = GLO::BOTON.Get() == std::string_view("S") && e.warehouse.empty();
+  e.selectorAtOpening = menu::WarehouseFirst();
+  tree::ProcedureData data;
+  menu::OpeningSteps noWindow;
+  const menu::Opening opening = menu::DecideOpening(data, request, noWindow);
+  e.menuRight = opening.menuRight;
+  e.opens = opening.opens;
   if (!e.opens) {
     e.menuWords = MenuWords(e);
     return e;
   }
-  e.rightsSum = menu::RightsSum();
-  e.viewOnly = e.rightsSum == 0;
-
-  tree::ProcedureData data;
-  data.loc.SECMODE = menu::RightsMode();
-  tree::BuildReport report;
-  tree::BuildTree(data, &report);
+  e.rightsSum = opening.rightsSum;
+  e.viewOnly = opening.viewOnly;
+  const tree::BuildReport& report = opening.build;
   e.switchText = report.switchText;
   e.enableMur = report.enableMur;
   e.rightsMode = report.secMode;
@@ -196,7 +196,7 @@ Explanation Explain(std::uint8_t request) {
     Plan(node, data.QPRC.At(row));
   }
 
-  const auto rights = menu::ReadControlRights(data, request);
+  const menu::ControlRightsReport& rights = opening.controls;
   e.controlRightsMode = rights.mode;
   const auto group = QOR::GRUPO.Get();
   for (const auto& decision : rights.controls) {

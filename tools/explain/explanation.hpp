@@ -1,8 +1,9 @@
 // Why a user sees what the menu shows: for the user context in force (the shared globals
-// and the siblings installed), the menu's own rules are run as the menu runs them when it
-// opens (the right to the menu, the rights bytes, the rights mode, the tree build, the
-// per-control rights) and for each shown node the launch plan is asked for; nothing is
-// started, shown or written. Texts are Latin-1, as the module holds them.
+// and the siblings installed), the menu's own opening model decides the opening (the
+// right to the menu, the rights bytes, the rights mode, the tree build, the per-control
+// rights) as the menu decides it, and for each shown node the launch plan is asked for;
+// this reports what they decided and re-derives nothing. Nothing is started, shown or
+// written. Texts are Latin-1, as the module holds them.
 // Any thread; the outside questions are asked on the calling thread, in the menu's order.
 #pragma once
 

@@ -44,6 +44,8 @@ std::string_view ReasonOf(Refusal why) {
       return "disabled";
     case Refusal::NoRow:
       return "no such row";
+    case Refusal::NotFromOutside:
+      return "not taken from another thread";
   }
   return "refused";
 }
@@ -181,6 +183,16 @@ void Tracer::ActionRefused(const UserAction& action, Refusal why) {
   line["action"] = std::string(StepOf(action));
   line["field"] = FieldOf(action);
   if (const auto row = RowOf(action)) line["row"] = *row;
+  line["reason"] = std::string(ReasonOf(why));
+  Write(line);
+}
+
+void Tracer::PostRefused(const PostedEvent& posted, Refusal why) {
+  Json line;
+  line["ev"] = "refused";
+  line["step"] = step_.load();
+  line["action"] = "post";
+  line["event"] = static_cast<std::int32_t>(posted.code);
   line["reason"] = std::string(ReasonOf(why));
   Write(line);
 }

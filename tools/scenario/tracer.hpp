@@ -40,6 +40,7 @@ class Tracer final : public Probe {
   void ManagerReturned(std::string_view operation, std::int32_t result) override;
   void ProcedureNamed(const ErrorClass* handler, std::optional<std::string_view> name) override;
   void ActionRefused(const UserAction& action, Refusal why) override;
+  void PostRefused(const PostedEvent& posted, Refusal why) override;
 
   // A call recorded by the stand-ins.
   void Called(const usercontext::Call& call);
