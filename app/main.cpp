@@ -328,6 +328,7 @@ int main(int argc, char** argv) {
       result = kw::demo::kThreadRefused;
       QCoreApplication::exit(result);
     }
+    kw::demo::EndQtThreadWatch();
   });
   // Closing the frame window ends the program; its closeEvent has closed the menu.
   struct QuitOnClose final : QObject {

@@ -38,9 +38,16 @@ std::set<std::string> ThreadNames() {
 
 void* Nothing(void*) { return nullptr; }
 
+bool OnADisplay() {
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 }  // namespace
 
 void WatchQtThreads() { previous = qInstallMessageHandler(Heard); }
+
+void EndQtThreadWatch() { qInstallMessageHandler(previous); }
 
 std::string RefusedQtThread() {
   if (refused.load() == 0) return {};
@@ -48,15 +55,14 @@ std::string RefusedQtThread() {
   std::string which = "a thread of Qt's";
   if (QGuiApplication::platformName() == QLatin1String("xcb") && names.count("QXcbEventQueue") == 0) {
     which = "Qt's thread that reads the display's events (QXcbEventQueue)";
-  } else if (names.count("QDBusConnection") == 0) {
+  } else if (OnADisplay() && names.count("QDBusConnection") == 0) {
     which = "Qt's D-Bus thread (QDBusConnection)";
   }
   return which + " could not start (the system refused a new thread: too many threads or processes for this user)";
 }
 
 std::string RefusedDBusThread() {
-  const QString platform = QGuiApplication::platformName();
-  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return {};
+  if (!OnADisplay()) return {};
   pthread_t probe{};
   if (::pthread_create(&probe, nullptr, Nothing, nullptr) == 0) {
     ::pthread_join(probe, nullptr);

@@ -14,6 +14,9 @@ inline constexpr int kThreadRefused = 1;
 // object is made. Other messages go where they went.
 void WatchQtThreads();
 
+// Once the menu works: Qt's reports go where they went before WatchQtThreads.
+void EndQtThreadWatch();
+
 // One line naming the thread of Qt's that could not start since WatchQtThreads, or empty.
 std::string RefusedQtThread();
 

@@ -406,3 +406,35 @@ TEST(DemoSiblings, HelpIndexIsTheUsersAloneInTheDemosCacheFolder) {
   }
   EXPECT_FALSE(std::filesystem::exists("relativo"));
 }
+
+// A link planted at the demo's name in a shared cache folder (sticky, as /tmp) leads to
+// another user's folder: the help index is not written there, and the user is told why.
+TEST(DemoSiblings, HelpIndexIsNotWrittenThroughALinkToAnotherUsersFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's folder needs root to make";
+  const TempDir dir;
+  const auto shared = std::filesystem::path(dir) / "shared";
+  const auto theirs = std::filesystem::path(dir) / "theirs";
+  std::filesystem::create_directories(shared);
+  ::chmod(shared.c_str(), 01777);
+  std::filesystem::create_directories(theirs);
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  std::filesystem::create_directory_symlink(theirs, shared / "inventarios");
+  const char* old = std::getenv("XDG_CACHE_HOME");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  ::setenv("XDG_CACHE_HOME", shared.c_str(), 1);
+
+  std::string error;
+  auto profile = ParseProfile(kGood, "p.json", error);
+  ASSERT_TRUE(profile) << error;
+  FakeDesk desk;
+  DemoSiblings siblings(*profile, std::filesystem::path(dir) / "p.json", desk);
+  kw::usercontext::NodeQueue nodes;
+  siblings.GENAYUDA("Kwomd:TreeApp", "Ayuda", nodes);
+  if (saved) ::setenv("XDG_CACHE_HOME", saved->c_str(), 1);
+  else ::unsetenv("XDG_CACHE_HOME");
+
+  EXPECT_TRUE(std::filesystem::is_empty(theirs));
+  EXPECT_TRUE(siblings.LastHelpIndex().empty());
+  ASSERT_FALSE(desk.told.empty());
+  EXPECT_NE(desk.told.back().find("belongs to user 65534"), std::string::npos) << desk.told.back();
+}
