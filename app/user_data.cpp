@@ -160,13 +160,21 @@ UserFolder OpenFolder(const BaseFolder& base, std::string_view name, bool create
   std::error_code ec;
   // What is there already is checked before anything is made in it.
   fs::path existing = folder;
-  while (!fs::exists(existing, ec) && existing != base.trustedFrom && existing.has_relative_path()) {
-    existing = existing.parent_path();
+  while (!fs::exists(existing, ec) && existing.has_relative_path()) existing = existing.parent_path();
+  if (Within(existing, base.trustedFrom)) {
+    if (auto why = FolderRefusal(existing, base.trustedFrom); !why.empty()) return {{}, std::move(why)};
+  } else if (base.trustedFrom != base.path) {
+    // A home that is not there is not made.
+    return {{}, Shell(base.trustedFrom) + ": does not exist; " + std::string(kKept)};
+  } else {
+    // An XDG folder that is not there yet is made, in a folder only its owner can change
+    // or a sticky folder of root's.
+    struct stat st {};
+    if (::stat(existing.c_str(), &st) != 0) {
+      return {{}, Shell(existing) + ": cannot be opened: " + std::strerror(errno) + "; " + std::string(kKept)};
+    }
+    if (auto why = EntryRefusal(existing, st, true, true); !why.empty()) return {{}, std::move(why)};
   }
-  if (!fs::exists(existing, ec)) {
-    return {{}, Shell(existing) + ": does not exist; " + std::string(kKept)};
-  }
-  if (auto why = FolderRefusal(existing, base.trustedFrom); !why.empty()) return {{}, std::move(why)};
   if (existing != folder) {
     if (!create) return {};
     // Each missing folder from the first that exists down, 0700 as the XDG rules ask.

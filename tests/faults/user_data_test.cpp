@@ -113,6 +113,15 @@ TEST_F(UserDataTest, XdgFoldersCountOnlyWhenAbsolute) {
   EXPECT_TRUE(data.configFolder.empty());
   EXPECT_TRUE(data.savedProfile.empty());
   EXPECT_NE(data.configRefusal.find("not kept"), std::string::npos) << data.configRefusal;
+
+  // An XDG folder that is not there yet is made, 0700 like every folder on the way.
+  const auto xdg = dir_ / "nueva" / "conf";
+  const auto made = OpenUserData({none, xdg.string(), none}, "perfil.json", true);
+  EXPECT_EQ(made.configRefusal, "");
+  EXPECT_EQ(made.configFolder, xdg / "inventarios");
+  for (const auto& folder : {xdg.parent_path(), xdg, xdg / "inventarios", xdg / "inventarios" / "perfiles"}) {
+    EXPECT_EQ(Mode(folder), 0700u) << folder;
+  }
 }
 
 // Folders others could change are refused, with the command that mends them, and nothing

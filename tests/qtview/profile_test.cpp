@@ -392,8 +392,11 @@ TEST(DemoSiblings, HelpIndexIsTheUsersAloneInTheDemosCacheFolder) {
     written.push_back(siblings.LastHelpIndex());
   }
   for (const auto& s : saved) {
-    if (s.value) ::setenv(s.name, s.value->c_str(), 1);
-    else ::unsetenv(s.name);
+    if (s.value) {
+      ::setenv(s.name, s.value->c_str(), 1);
+    } else {
+      ::unsetenv(s.name);
+    }
   }
   ASSERT_EQ(written.size(), 2u);
   EXPECT_EQ(written[0], older) << (desk.told.empty() ? "" : desk.told.back());
@@ -430,8 +433,11 @@ TEST(DemoSiblings, HelpIndexIsNotWrittenThroughALinkToAnotherUsersFolder) {
   DemoSiblings siblings(*profile, std::filesystem::path(dir) / "p.json", desk);
   kw::usercontext::NodeQueue nodes;
   siblings.GENAYUDA("Kwomd:TreeApp", "Ayuda", nodes);
-  if (saved) ::setenv("XDG_CACHE_HOME", saved->c_str(), 1);
-  else ::unsetenv("XDG_CACHE_HOME");
+  if (saved) {
+    ::setenv("XDG_CACHE_HOME", saved->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CACHE_HOME");
+  }
 
   EXPECT_TRUE(std::filesystem::is_empty(theirs));
   EXPECT_TRUE(siblings.LastHelpIndex().empty());
