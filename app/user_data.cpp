@@ -63,7 +63,9 @@ std::string OthersWho(mode_t mode) {
 
 bool OwnedWell(uid_t owner) { return owner == ::geteuid() || owner == 0; }
 
-// Why an entry that `st` describes cannot be trusted, or empty. `what`: "folder", "file".
+// Why the folder (or file) that `st` describes cannot be trusted, or empty. A sticky folder
+// of root's, which others can write but where nobody can rename or remove what is not
+// theirs, is trusted where `stickyAllowed` (above the user's own folders).
 std::string EntryRefusal(const fs::path& shown, const struct stat& st, bool folder, bool stickyAllowed) {
   const std::string name = Shell(shown);
   if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) {
