@@ -5,7 +5,8 @@
 # alone. Run as root, the demo runs as the user nobody, so the save is a normal user's,
 # and the machine is not fresh: further cases start from folders and files left by an
 # older version or by another user (65533), from no home at all, from FIFOs at the names
-# the demo reads, and from a profile named like the demo's own recent list.
+# the demo reads, from another program holding the recent list's lock, and from a profile
+# named like the demo's own recent list.
 # Usage: user_data_test.sh INVENTARIOS [PROFILE]
 #   Without PROFILE the demo reads the profile installed beside it (share/kwomd), which
 #   must stay as it was; the further cases need PROFILE and root. Exits 77 (skipped)
@@ -211,6 +212,39 @@ start_demo "${input_args[@]}"
 stop_demo
 [[ $(grep -c "is not a regular file" "${log}") -eq 2 ]] || fail "the FIFOs were not said"
 echo "fifo: the menu opened; the FIFOs refused"
+
+# Another program holds the recent list's lock: starting a procedure (Ctrl+K, "catalogo
+# bod", Enter) saves the list from the GUI thread, which waits a moment, says so and goes
+# on: the procedure's window shows and closes (Space on its "Cerrar").
+new_case lock
+mkdir -p "${XDG_CONFIG_HOME}/${config}"
+chown 65534:65534 "${XDG_CONFIG_HOME}/${config}"
+chmod 700 "${XDG_CONFIG_HOME}/${config}"
+lock_file="${XDG_CONFIG_HOME}/${config}/recent-PRUEBA.json.lock"
+"${as_user[@]}" bash -c 'exec 9>"$1" && flock 9 && exec sleep 120' holder "${lock_file}" &
+holder_pid=$!
+# Held once the file is there and cannot be locked (looked at only once it is, so that
+# this root shell does not make it).
+for _ in $(seq 50); do [[ -e "${lock_file}" ]] && ! flock -n "${lock_file}" true && break; sleep 0.1; done
+start_demo "${input_args[@]}"
+press "${menu}" ctrl+k
+sleep 0.5
+xdotool type --delay 40 "catalogo bod"
+sleep 0.3
+xdotool key Return
+procedure=$(find_window '^KWOC3:WINRPTBDG$' 10) || { kill "${holder_pid}"; fail "the procedure's window did not show"; }
+press "${procedure}" space
+closed=0
+for _ in $(seq 50); do
+  [[ -z $(xdotool search --onlyvisible --name '^KWOC3:WINRPTBDG$' 2>/dev/null) ]] && { closed=1; break; }
+  sleep 0.2
+done
+stop_demo
+kill "${holder_pid}" 2>/dev/null
+wait "${holder_pid}" 2>/dev/null
+(( closed )) || fail "the procedure's window did not close: the GUI thread is held"
+grep -q "another program holds its lock file recent-PRUEBA.json.lock" "${log}" || fail "no line that the lock is held"
+echo "lock: the GUI went on; $(grep -o 'another program holds its lock file [^)]*)' "${log}" | head -1)"
 
 # A profile named like the recent list of its own user is kept apart from that list.
 new_case names
