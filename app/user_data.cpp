@@ -63,26 +63,33 @@ std::string OthersWho(mode_t mode) {
 
 bool OwnedWell(uid_t owner) { return owner == ::geteuid() || owner == 0; }
 
-// Why the folder (or file) that `st` describes cannot be trusted, or empty. A sticky folder
-// of root's, which others can write but where nobody can rename or remove what is not
-// theirs, is trusted where `stickyAllowed` (above the user's own folders).
-std::string EntryRefusal(const fs::path& shown, const struct stat& st, bool folder, bool stickyAllowed) {
+// Why the folder (or file) that `st` describes cannot be trusted, or empty; the words
+// follow its name. A sticky folder of root's, which others can write but where nobody can
+// rename or remove what is not theirs, is trusted where `stickyAllowed` (above the user's
+// own folders).
+std::string Distrust(const fs::path& shown, const struct stat& st, bool folder, bool stickyAllowed) {
   const std::string name = Shell(shown);
   if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) {
-    return name + (folder ? ": is not a folder; " : ": is not a regular file; ") + std::string(kKept) + " (run: mv " +
-           name + " " + Shell(shown.string() + ".viejo") + ")";
+    return (folder ? "is not a folder; " : "is not a regular file; ") + std::string(kKept) + " (run: mv " + name + " " +
+           Shell(shown.string() + ".viejo") + ")";
   }
   if (!OwnedWell(st.st_uid)) {
-    return name + ": belongs to user " + std::to_string(st.st_uid) + ", not to you (user " +
-           std::to_string(::geteuid()) + "); " + std::string(kKept) + " (run the demo as its owner, or: mv " + name +
-           " " + Shell(shown.string() + ".ajeno") + ")";
+    return "belongs to user " + std::to_string(st.st_uid) + ", not to you (user " + std::to_string(::geteuid()) +
+           "); " + std::string(kKept) + " (run the demo as its owner, or: mv " + name + " " +
+           Shell(shown.string() + ".ajeno") + ")";
   }
   const bool sticky = stickyAllowed && st.st_uid == 0 && (st.st_mode & S_ISVTX) != 0;
   if (const auto who = OthersWho(st.st_mode); !who.empty() && !sticky) {
-    return name + ": " + who + " can write to it (mode " + Octal(st.st_mode) + "); " + std::string(kKept) +
-           " (run: chmod go-w " + name + ")";
+    return who + " can write to it (mode " + Octal(st.st_mode) + "); " + std::string(kKept) + " (run: chmod go-w " +
+           name + ")";
   }
   return {};
+}
+
+// The same, as one line that begins with the name.
+std::string EntryRefusal(const fs::path& shown, const struct stat& st, bool folder, bool stickyAllowed) {
+  auto why = Distrust(shown, st, folder, stickyAllowed);
+  return why.empty() ? why : Shell(shown) + ": " + why;
 }
 
 bool Within(const fs::path& inner, const fs::path& outer) {
@@ -316,8 +323,8 @@ PrivateSave SavePrivateFile(const fs::path& path, std::string_view bytes, std::c
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
     // A link or another kind of file is refused by the save itself, with its own words.
-    if (auto why = EntryRefusal(path, st, false, false); !why.empty() && S_ISREG(st.st_mode)) {
-      result.error = shown + ": cannot be saved: " + why.substr(why.find(": ") + 2);
+    if (auto why = Distrust(path, st, false, false); !why.empty() && S_ISREG(st.st_mode)) {
+      result.error = shown + ": cannot be saved: " + why;
       return result;
     }
   }
