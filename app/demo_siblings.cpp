@@ -1,14 +1,11 @@
 #include "demo_siblings.hpp"
 
-#include <sys/stat.h>
-
-#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "runtime/event.hpp"
 #include "runtime/latin1.hpp"
-#include "runtime/safe_save.hpp"
+#include "user_data.hpp"
 #include "usercontext/global_names.hpp"
 #include "usercontext/globals.hpp"
 
@@ -31,31 +28,6 @@ std::string Html(std::string_view latin1) {
   return out;
 }
 
-// The user's cache folder for the demo, made private when it is new. With no home and no
-// XDG folder it is a folder of this process's own under the temporary folder, never a
-// shared name that another user could have made first. Empty when none can be made.
-std::filesystem::path HelpDir() {
-  std::error_code ec;
-  std::filesystem::path base;
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::filesystem::path(home) / ".cache";
-  } else {
-    static const std::filesystem::path made = [] {
-      std::error_code tempEc;
-      std::string pattern = (std::filesystem::temp_directory_path(tempEc) / "kwomd-XXXXXX").string();
-      if (tempEc || ::mkdtemp(pattern.data()) == nullptr) return std::filesystem::path();
-      return std::filesystem::path(pattern);
-    }();
-    return made;
-  }
-  std::filesystem::create_directories(base, ec);
-  const auto dir = base / "kwomd";
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  return dir;
-}
-
 }  // namespace
 
 void ApplyGlobals(const Profile& profile) {
@@ -63,10 +35,9 @@ void ApplyGlobals(const Profile& profile) {
 }
 
 std::string HelpIndexHtml(std::string_view title, const usercontext::NodeQueue& nodes) {
-  std::string out =
-      "<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + Html(title) +
-      "</title>\n<style>body{font-family:sans-serif} p{margin:2px 0}</style>\n</head>\n<body>\n<h1>" +
-      Html(title) + "</h1>\n";
+  std::string out = "<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + Html(title) +
+                    "</title>\n<style>body{font-family:sans-serif} p{margin:2px 0}</style>\n</head>\n<body>\n<h1>" +
+                    Html(title) + "</h1>\n";
   for (std::int32_t i = 1; i <= nodes.Records(); ++i) {
     const auto& node = nodes.At(i);
     const int depth = std::max(1, std::abs(node.LEVEL));
@@ -121,8 +92,8 @@ std::string DemoSiblings::LEERSPR(std::string_view, std::string_view) {
   return profile_.answers.spr;
 }
 
-std::string DemoSiblings::LEERSCC(std::string_view, std::string_view, std::string_view control,
-                                  std::string_view, std::optional<std::uint8_t>) {
+std::string DemoSiblings::LEERSCC(std::string_view, std::string_view, std::string_view control, std::string_view,
+                                  std::optional<std::uint8_t>) {
   std::lock_guard lock(mutex_);
   const auto it = profile_.answers.scc.find(std::string(Clip(control)));
   return it == profile_.answers.scc.end() ? std::string() : it->second;
@@ -139,14 +110,22 @@ void DemoSiblings::QOR045(usercontext::ControlQueue& controls, usercontext::Fiel
   for (const auto& name : names) {
     const auto it = codes->find(name);
     const std::string code = it == codes->end() ? std::string() : std::string(Clip(it->second.substr(0, 2)));
-    if (code.empty()) changed.answers.scc.erase(name);
-    else changed.answers.scc[name] = code;
+    if (code.empty())
+      changed.answers.scc.erase(name);
+    else
+      changed.answers.scc[name] = code;
   }
-  std::string error;
-  if (!SaveProfile(profilePath_, changed, error)) {
-    desk_.Tell("Seguridad", "No se pudo guardar la seguridad:|" + Latin1FromUtf8(error));
+  if (profilePath_.empty()) {
+    desk_.Tell("Seguridad", "No se pudo guardar la seguridad:|" +
+                                Latin1FromUtf8("no hay una carpeta de configuración privada para ella"));
     return;
   }
+  const auto saved = SavePrivateFile(profilePath_, ProfileToJson(changed));
+  if (!saved) {
+    desk_.Tell("Seguridad", "No se pudo guardar la seguridad:|" + Latin1FromUtf8(saved.error));
+    return;
+  }
+  if (!saved.note.empty()) std::fprintf(stderr, "inventarios: %s\n", saved.note.c_str());
   {
     std::lock_guard lock(mutex_);
     profile_.answers.scc = changed.answers.scc;
@@ -163,16 +142,19 @@ std::string DemoSiblings::LEERVSV(std::string_view, std::optional<std::uint8_t>,
 
 void DemoSiblings::GENAYUDA(std::string_view, std::string_view title, usercontext::NodeQueue& nodes) {
   const std::string page = HelpIndexHtml(title, nodes);
-  const auto dir = HelpDir();
-  if (dir.empty()) {
-    desk_.Tell("Ayuda", Latin1FromUtf8("No se pudo escribir el índice de ayuda: no hay una carpeta privada para él"));
+  const auto dir = OpenCacheFolder(UserEnvironment::Current());
+  if (!dir.Usable()) {
+    desk_.Tell("Ayuda", Latin1FromUtf8("No se pudo escribir el índice de ayuda: ") +
+                            Latin1FromUtf8(dir.refusal.empty() ? "no hay una carpeta privada para él" : dir.refusal));
     return;
   }
-  const auto file = dir / "indice-ayuda.html";
-  if (const auto saved = SafeSave(file, page, 0644); !saved) {
+  const auto file = dir.path / "indice-ayuda.html";
+  const auto saved = SavePrivateFile(file, page);
+  if (!saved) {
     desk_.Tell("Ayuda", "No se pudo escribir el " + Latin1FromUtf8("índice de ayuda: ") + Latin1FromUtf8(saved.error));
     return;
   }
+  if (!saved.note.empty()) std::fprintf(stderr, "inventarios: %s\n", saved.note.c_str());
   {
     std::lock_guard lock(mutex_);
     lastHelp_ = file;

@@ -6,12 +6,10 @@
 // Without --profile it uses the demo profile installed in share/kwomd. The profile is
 // only read: the user's security definitions go to the user's configuration folder, the
 // help index to the cache folder.
-#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QScreen>
 #include <QTimer>
 #include <chrono>
@@ -36,6 +34,8 @@
 #include "no_display.hpp"
 #include "profile.hpp"
 #include "recent_file.hpp"
+#include "start_threads.hpp"
+#include "user_data.hpp"
 #include "runtime/probe.hpp"
 #include "tracer.hpp"
 #include "qtview/fonts.hpp"
@@ -46,6 +46,7 @@
 #include "runtime/threads.hpp"
 #include "usercontext/globals.hpp"
 #include "usercontext/siblings.hpp"
+#include "usercontext/stand_in_input.hpp"
 
 namespace {
 
@@ -99,26 +100,6 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   options.screenshot = screenshot.value_or(std::string());
   options.trace = trace.value_or(std::string());
   return std::nullopt;
-}
-
-// Where the user's own data lives: the security definitions are saved with a copy of
-// the profile in the user's configuration folder (made 0700: the copy holds the
-// password). The help index goes to the cache folder (the siblings' own choice).
-struct UserData {
-  std::filesystem::path savedProfile;
-};
-
-UserData UserDataPaths(const std::filesystem::path& profilePath, bool create) {
-  UserData paths;
-  const std::filesystem::path config =
-      QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
-  std::error_code ec;
-  if (create && !std::filesystem::exists(config, ec)) {
-    std::filesystem::create_directories(config, ec);
-    ::chmod(config.c_str(), 0700);
-  }
-  paths.savedProfile = config / profilePath.filename();
-  return paths;
 }
 
 // The external program is the file the profile names (relative to the profile's folder),
@@ -202,15 +183,30 @@ int main(int argc, char** argv) {
   }
   QApplication::setApplicationName(QStringLiteral("inventarios"));
   QApplication::setApplicationVersion(QStringLiteral(KWOMD_VERSION_STRING));
+  kw::demo::WatchQtThreads();
   QApplication app(argc, argv);
-  const UserData userData = UserDataPaths(options.profile, !screenshot);  // a screenshot saves nothing
+  for (const auto& refused : {kw::demo::RefusedQtThread(), kw::demo::RefusedDBusThread()}) {
+    if (refused.empty()) continue;
+    std::fprintf(stderr, "inventarios: %s\n", refused.c_str());
+    return kw::demo::kThreadRefused;
+  }
+  const kw::demo::UserData userData = kw::demo::OpenUserData(kw::demo::UserEnvironment::Current(),
+                                                             std::filesystem::path(options.profile).filename().string(),
+                                                             !screenshot);  // a screenshot saves nothing
+  if (!userData.configRefusal.empty()) std::fprintf(stderr, "inventarios: %s\n", userData.configRefusal.c_str());
+  for (const auto& note : userData.notes) std::fprintf(stderr, "inventarios: %s\n", note.c_str());
   // The security definitions the user saved before replace the profile's.
-  if (std::error_code ec; std::filesystem::exists(userData.savedProfile, ec)) {
+  if (!userData.savedProfile.empty()) {
+    const auto read = kw::demo::ReadPrivateFile(userData.savedProfile, kw::usercontext::kInputLimit);
     std::string savedError;
-    if (const auto saved = kw::demo::LoadProfile(userData.savedProfile, savedError)) {
-      profile->answers.scc = saved->answers.scc;
-    } else {
-      std::fprintf(stderr, "inventarios: %s (the profile's security definitions are used)\n", savedError.c_str());
+    if (read.outcome == kw::demo::ReadOutcome::kRefused) {
+      std::fprintf(stderr, "inventarios: %s (the profile's security definitions are used)\n", read.why.c_str());
+    } else if (read.outcome == kw::demo::ReadOutcome::kRead) {
+      if (const auto saved = kw::demo::ParseProfile(read.bytes, userData.savedProfile.string(), savedError)) {
+        profile->answers.scc = saved->answers.scc;
+      } else {
+        std::fprintf(stderr, "inventarios: %s (the profile's security definitions are used)\n", savedError.c_str());
+      }
     }
   }
   QApplication::setQuitOnLastWindowClosed(false);
@@ -227,11 +223,10 @@ int main(int argc, char** argv) {
   kw::demo::GuiDesk desk(screenshot);
   kw::demo::ApplyGlobals(*profile);
   // The quick search lists first what this user started last (not for a screenshot).
-  if (!screenshot) {
+  if (!screenshot && !userData.configFolder.empty()) {
     const auto user = profile->globals.find(std::string(QOR::USUARIO.Name()));
     const std::string* userName = user == profile->globals.end() ? nullptr : std::get_if<std::string>(&user->second);
-    const auto recentFile =
-        kw::demo::RecentFileFor(userData.savedProfile.parent_path(), userName ? *userName : std::string());
+    const auto recentFile = kw::demo::RecentFileFor(userData.configFolder, userName ? *userName : std::string());
     std::string warning;
     auto recent = kw::demo::LoadRecent(recentFile, warning);
     if (!warning.empty()) std::fprintf(stderr, "inventarios: %s\n", warning.c_str());
@@ -307,7 +302,24 @@ int main(int argc, char** argv) {
   } else {
     host.show();
   }
-  host.OpenMenu();
+  if (!host.OpenMenu()) {
+    std::fprintf(stderr,
+                 "inventarios: the menu's thread could not start (the system refused a new thread: too many "
+                 "threads or processes for this user)\n");
+    result = kw::demo::kThreadRefused;
+  } else if (const auto refused = kw::demo::RefusedQtThread(); !refused.empty()) {
+    std::fprintf(stderr, "inventarios: %s\n", refused.c_str());
+    result = kw::demo::kThreadRefused;
+  }
+  // Qt starts some of its threads only once the loop runs.
+  QTimer::singleShot(0, &app, [&result] {
+    if (const auto refused = kw::demo::RefusedQtThread(); !refused.empty() && result == 0) {
+      std::fprintf(stderr, "inventarios: %s\n", refused.c_str());
+      result = kw::demo::kThreadRefused;
+      QCoreApplication::exit(result);
+    }
+    kw::demo::EndQtThreadWatch();
+  });
   // Closing the frame window ends the program; its closeEvent has closed the menu.
   struct QuitOnClose final : QObject {
     using QObject::QObject;
@@ -319,8 +331,10 @@ int main(int argc, char** argv) {
     }
   };
   host.installEventFilter(new QuitOnClose(&host));
-  const int loop = app.exec();
-  if (result == 0) result = loop;
+  if (result == 0) {
+    const int loop = app.exec();
+    if (result == 0) result = loop;
+  }
 
   host.CloseMenu();
   desk.Release();

@@ -159,8 +159,9 @@ std::string ProfileToJson(const Profile& p) {
 }
 
 bool SaveProfile(const std::filesystem::path& path, const Profile& profile, std::string& error) {
-  // The profile holds the password: a new one is readable by its owner only.
-  auto saved = SafeSave(path, ProfileToJson(profile), 0600);
+  // The profile holds the password: it is readable by its owner only, whatever an older
+  // file's mode was.
+  auto saved = SafeSave(path, ProfileToJson(profile), SaveOptions{.mode = 0600, .keepMode = false});
   if (!saved) error = std::move(saved.error);
   return saved.saved;
 }

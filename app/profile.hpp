@@ -40,7 +40,7 @@ std::optional<Profile> ParseProfile(std::string_view json, std::string_view file
 std::optional<Profile> LoadProfile(const std::filesystem::path& path, std::string& error);
 
 std::string ProfileToJson(const Profile& profile);
-// Saves the profile whole, keeping the old file's mode (0600 for a new one); false (and
+// Saves the profile whole, mode 0600 (an older file's mode is not kept); false (and
 // `error`, one line) when it could not, with the old file untouched. A profile that is a
 // symbolic link is refused.
 bool SaveProfile(const std::filesystem::path& path, const Profile& profile, std::string& error);

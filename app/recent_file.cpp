@@ -1,11 +1,9 @@
 #include "recent_file.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "runtime/latin1.hpp"
-#include "runtime/safe_save.hpp"
+#include "user_data.hpp"
 
 namespace kw::demo {
 namespace {
@@ -41,18 +39,17 @@ std::filesystem::path RecentFileFor(const std::filesystem::path& folder, std::st
 
 std::vector<std::string> LoadRecent(const std::filesystem::path& path, std::string& warning) {
   warning.clear();
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return {};
   const auto fail = [&](std::string_view why) {
     warning = path.string() + ": " + std::string(why) + "; the recent list starts afresh";
     return std::vector<std::string>{};
   };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot be read");
-  std::string bytes(kRecentFileMax + 1, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  if (bytes.size() > kRecentFileMax) return fail("is larger than the recent list can be");
+  PrivateRead read = ReadPrivateFile(path, kRecentFileMax);
+  if (read.outcome == ReadOutcome::kMissing) return {};
+  if (read.outcome == ReadOutcome::kRefused) {
+    warning = read.why + "; the recent list starts afresh";
+    return {};
+  }
+  const std::string& bytes = read.bytes;
   const json doc = json::parse(bytes, nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("recent") || !doc["recent"].is_array()) {
     return fail("is not a recent list");
@@ -87,7 +84,8 @@ bool SaveRecent(const std::filesystem::path& path, const std::vector<std::string
     list.push_back(std::move(node));
   }
   const json doc = {{"recent", std::move(list)}};
-  const SaveResult saved = SafeSave(path, doc.dump(2) + "\n", 0600);
+  // Saved from the GUI thread: another program's hold on the lock is waited for only briefly.
+  const PrivateSave saved = SavePrivateFile(path, doc.dump(2) + "\n", std::chrono::milliseconds(250));
   error = saved.error;
   return saved.saved;
 }

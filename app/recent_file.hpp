@@ -2,8 +2,10 @@
 // file of that user's own in the configuration folder. In memory each node is its path
 // of Latin-1 texts joined by "\x1F"; in the file, a JSON object, UTF-8:
 //   {"recent": [["Sistema de Inventarios", "Procesamiento", "Cotizaciones"], ...]}
-// Saved whole through the project's safe save (mode 0600). A missing file is an empty
-// list; a corrupt one is an empty list with one line saying so, never a failure.
+// Saved whole through the project's safe save (mode 0600), read and saved as a file of the
+// user's own folder (user_data.hpp): a FIFO or another user's file there is refused, never
+// waited on. A missing file is an empty list; a corrupt or refused one is an empty list
+// with one line saying so, never a failure.
 // No Qt here. Pure functions and file access: any thread.
 #pragma once
 
@@ -25,7 +27,8 @@ std::filesystem::path RecentFileFor(const std::filesystem::path& folder, std::st
 // there but cannot be read as a recent list, and stays empty otherwise.
 std::vector<std::string> LoadRecent(const std::filesystem::path& path, std::string& warning);
 
-// Saves the list whole; false and `error` (one line) when it could not.
+// Saves the list whole; false and `error` (one line) when it could not, also when another
+// program has held the file's lock for a quarter of a second.
 bool SaveRecent(const std::filesystem::path& path, const std::vector<std::string>& recent, std::string& error);
 
 }  // namespace kw::demo

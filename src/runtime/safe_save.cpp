@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace kw {
 namespace {
@@ -83,11 +85,32 @@ void RemoveStaleTemporaries(int dirFd, const std::string& prefix) {
   ::closedir(dir);
 }
 
+// Takes the lock, waiting at most `wait` for another holder to let go.
+// 0 when it is held, else the reason (EWOULDBLOCK: still held by another when the wait ended).
+int LockWithin(int fd, std::chrono::milliseconds wait) {
+  const auto until = std::chrono::steady_clock::now() + wait;
+  auto pause = std::chrono::milliseconds(2);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return errno;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= until) return EWOULDBLOCK;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, until - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
+  return 0;
+}
+
+std::string Seconds(std::chrono::milliseconds wait) {
+  const auto tenths = (wait.count() + 50) / 100;
+  return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") + " s";
+}
+
 }  // namespace
 
 std::string SaveTemporaryPrefix(std::string_view fileName) { return "." + std::string(fileName) + ".save-"; }
 
-SaveResult SafeSave(const std::filesystem::path& path, std::string_view bytes, mode_t newMode) {
+SaveResult SafeSave(const std::filesystem::path& path, std::string_view bytes, const SaveOptions& options) {
   const std::string shown = path.string();
   const auto fail = [&](const std::string& why) { return SaveResult{false, shown + ": cannot be saved: " + why}; };
 
@@ -101,24 +124,32 @@ SaveResult SafeSave(const std::filesystem::path& path, std::string_view bytes, m
   if (dirFd.Get() < 0) return fail("its folder cannot be opened: " + Why(errno));
 
   const std::string lockName = name + ".lock";
-  const Fd lockFd(::openat(dirFd.Get(), lockName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  // Opened without blocking, so that a FIFO planted at the lock's name cannot hold the save.
+  const Fd lockFd(
+      ::openat(dirFd.Get(), lockName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
   if (lockFd.Get() < 0) {
     const int e = errno;
     if (e == ELOOP) return fail("its lock file " + lockName + " is a symbolic link");
     return fail("its lock file cannot be opened: " + Why(e));
   }
-  while (::flock(lockFd.Get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return fail("its lock file cannot be locked: " + Why(errno));
+  if (struct stat lockStat{}; ::fstat(lockFd.Get(), &lockStat) != 0 || !S_ISREG(lockStat.st_mode)) {
+    return fail("its lock file " + lockName + " is not a regular file");
+  }
+  if (const int e = LockWithin(lockFd.Get(), options.lockWait); e != 0) {
+    if (e == EWOULDBLOCK) {
+      return fail("another program holds its lock file " + lockName + " (waited " + Seconds(options.lockWait) + ")");
+    }
+    return fail("its lock file cannot be locked: " + Why(e));
   }
   // The lock is released when lockFd closes, after the rename.
 
-  mode_t mode = newMode & 07777;
+  mode_t mode = options.mode & 07777;
   struct stat old {};
   bool replacing = false;
   if (::fstatat(dirFd.Get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISLNK(old.st_mode)) return fail("it is a symbolic link (save the file it points to)");
     if (!S_ISREG(old.st_mode)) return fail("it is not a regular file");
-    mode = old.st_mode & 07777;
+    if (options.keepMode) mode = old.st_mode & 07777;
     replacing = true;
   } else if (errno != ENOENT) {
     return fail(Why(errno));
@@ -156,7 +187,7 @@ SaveResult SafeSave(const std::filesystem::path& path, std::string_view bytes, m
   if (::renameat(dirFd.Get(), temp.c_str(), dirFd.Get(), name.c_str()) != 0) return abandon(Why(errno));
   // The rename is on the disk once the folder is: a crash after this keeps the new file.
   ::fsync(dirFd.Get());
-  return {true, {}};
+  return {.saved = true, .error = {}, .replaced = replacing, .oldMode = replacing ? old.st_mode & 07777 : 0};
 }
 
 }  // namespace kw

@@ -168,5 +168,39 @@ TEST_F(RunnerAtLimitTest, ProceduresAndTheProgramThatCannotStartLeaveTheMenuWork
   EXPECT_NE(outcome.out.find(R"({"ev":"returned")"), std::string::npos) << outcome.out;
 }
 
+#ifdef KWOMD_DEMO
+// The demo at the limit draws its menu offscreen or says in one line which thread could
+// not start and ends with status 1, at once; it never waits with no window.
+TEST_F(RunnerAtLimitTest, TheDemoSaysWhichThreadCouldNotStart) {
+  const auto shot = dir_ / "menu.png";
+  const int err = ::open((dir_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const auto started = std::chrono::steady_clock::now();
+  const int status = InLimitedChild(0, [&] {
+    ::dup2(err, 2);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::unsetenv("HOME");  // a screenshot keeps nothing of the user's
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("XDG_CACHE_HOME");
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+    ::execl(KWOMD_DEMO, KWOMD_DEMO, "--profile", KWOMD_DEMO_PROFILE, "--screenshot", shot.c_str(),
+            static_cast<char*>(nullptr));
+    return 99;
+  });
+  ::close(err);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+  EXPECT_EQ(status, 1);
+  // Qt may say something of its own about the session (XDG_RUNTIME_DIR); ours is one line.
+  const std::string said = Read(dir_ / "err");
+  const std::string line =
+      "inventarios: the menu's thread could not start (the system refused a new thread: too many threads or "
+      "processes for this user)\n";
+  EXPECT_TRUE(said.ends_with(line)) << said;
+  EXPECT_EQ(said.find("inventarios:"), said.size() - line.size()) << said;
+  EXPECT_FALSE(fs::exists(shot));
+}
+#endif
+
 }  // namespace
 }  // namespace kw

@@ -3,6 +3,8 @@
 // the old file as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <cstdlib>
@@ -320,7 +322,7 @@ TEST(DemoSiblings, HelpIndexWithNoHomeGoesToAPrivateFolder) {
   const auto theirs = std::filesystem::path(dir) / "theirs";
   std::filesystem::create_directories(tmp);
   std::filesystem::create_directories(theirs);
-  std::filesystem::create_directory_symlink(theirs, tmp / "kwomd");
+  std::filesystem::create_directory_symlink(theirs, tmp / "inventarios");
   struct Saved {
     const char* name;
     std::optional<std::string> value;
@@ -350,7 +352,95 @@ TEST(DemoSiblings, HelpIndexWithNoHomeGoesToAPrivateFolder) {
   EXPECT_TRUE(std::filesystem::is_empty(theirs));
   ASSERT_FALSE(written.empty()) << (desk.told.empty() ? "" : desk.told.back());
   EXPECT_EQ(written.parent_path().parent_path(), tmp);
-  EXPECT_TRUE(written.parent_path().filename().string().starts_with("kwomd-"));
+  EXPECT_TRUE(written.parent_path().filename().string().starts_with("inventarios-"));
   EXPECT_EQ(std::filesystem::status(written.parent_path()).permissions(), std::filesystem::perms::owner_all);
   EXPECT_TRUE(std::filesystem::is_regular_file(written));
+}
+
+// The help index goes to the cache folder named as the configuration folder, mode 0600
+// like every file the demo writes (an index an older version left 0644 too), and a
+// relative XDG_CACHE_HOME is ignored for HOME's ~/.cache.
+TEST(DemoSiblings, HelpIndexIsTheUsersAloneInTheDemosCacheFolder) {
+  const TempDir dir;
+  const auto home = std::filesystem::path(dir) / "home";
+  std::filesystem::create_directories(home);
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"HOME", "XDG_CACHE_HOME"}) {
+    const char* v = std::getenv(name);
+    saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+  }
+  std::string error;
+  auto profile = ParseProfile(kGood, "p.json", error);
+  ASSERT_TRUE(profile) << error;
+  FakeDesk desk;
+  DemoSiblings siblings(*profile, std::filesystem::path(dir) / "p.json", desk);
+  kw::usercontext::NodeQueue nodes;
+  std::vector<std::filesystem::path> written;
+  const auto older = std::filesystem::path(dir) / "cache" / "inventarios" / "indice-ayuda.html";
+  std::filesystem::create_directories(older.parent_path());
+  ::chmod(older.parent_path().c_str(), 0700);
+  { std::ofstream(older) << "viejo"; }
+  ::chmod(older.c_str(), 0644);
+  for (const std::string& cache : {(std::filesystem::path(dir) / "cache").string(), std::string("relativo")}) {
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    siblings.GENAYUDA("Kwomd:TreeApp", "Ayuda", nodes);
+    written.push_back(siblings.LastHelpIndex());
+  }
+  for (const auto& s : saved) {
+    if (s.value) {
+      ::setenv(s.name, s.value->c_str(), 1);
+    } else {
+      ::unsetenv(s.name);
+    }
+  }
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0], older) << (desk.told.empty() ? "" : desk.told.back());
+  EXPECT_EQ(written[1], home / ".cache" / "inventarios" / "indice-ayuda.html");
+  for (const auto& file : written) {
+    EXPECT_EQ(std::filesystem::status(file).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << file;
+    EXPECT_EQ(std::filesystem::status(file.parent_path()).permissions(), std::filesystem::perms::owner_all) << file;
+  }
+  EXPECT_FALSE(std::filesystem::exists("relativo"));
+}
+
+// A link planted at the demo's name in a shared cache folder (sticky, as /tmp) leads to
+// another user's folder: the help index is not written there, and the user is told why.
+TEST(DemoSiblings, HelpIndexIsNotWrittenThroughALinkToAnotherUsersFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's folder needs root to make";
+  const TempDir dir;
+  const auto shared = std::filesystem::path(dir) / "shared";
+  const auto theirs = std::filesystem::path(dir) / "theirs";
+  std::filesystem::create_directories(shared);
+  ::chmod(shared.c_str(), 01777);
+  std::filesystem::create_directories(theirs);
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  std::filesystem::create_directory_symlink(theirs, shared / "inventarios");
+  const char* old = std::getenv("XDG_CACHE_HOME");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  ::setenv("XDG_CACHE_HOME", shared.c_str(), 1);
+
+  std::string error;
+  auto profile = ParseProfile(kGood, "p.json", error);
+  ASSERT_TRUE(profile) << error;
+  FakeDesk desk;
+  DemoSiblings siblings(*profile, std::filesystem::path(dir) / "p.json", desk);
+  kw::usercontext::NodeQueue nodes;
+  siblings.GENAYUDA("Kwomd:TreeApp", "Ayuda", nodes);
+  if (saved) {
+    ::setenv("XDG_CACHE_HOME", saved->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CACHE_HOME");
+  }
+
+  EXPECT_TRUE(std::filesystem::is_empty(theirs));
+  EXPECT_TRUE(siblings.LastHelpIndex().empty());
+  ASSERT_FALSE(desk.told.empty());
+  EXPECT_NE(desk.told.back().find("belongs to user 65534"), std::string::npos) << desk.told.back();
 }
