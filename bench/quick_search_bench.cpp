@@ -161,27 +161,32 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     auto* entry = popup->Entry();
     auto* list = popup->Results();
-    QListView plainList(&window);
-    plainList.setGeometry(list->geometry());
+    // The plain list in a window of its own, as large as the results list, so that it
+    // paints as much.
+    QListView plainList;
+    plainList.resize(list->size());
     plainList.setUniformItemSizes(true);
     auto* plainModel = new QStringListModel(&plainList);
     plainList.setModel(plainModel);
     plainList.show();
-    plainList.lower();
+    QApplication::processEvents();
     std::vector<double> keyed, plainKeyed;
     int shown = 0;
     for (int r = 0; r < kRuns; ++r) {
       entry->setText(QStringLiteral("mov in"));
       const auto t0 = Clock::now();
       Key(entry, Qt::Key_V, QStringLiteral("v"));
+      // Laid out and painted now, as the next frame would show it.
+      list->doItemsLayout();
       list->viewport()->repaint();
       const auto t1 = Clock::now();
       shown = list->model()->rowCount();
       QStringList texts;
       texts.reserve(shown);
-      for (int i = 0; i < shown; ++i) texts << QStringLiteral("Movimiento de Inventarios %1").arg(r * 100 + i);
+      for (int i = 0; i < shown; ++i) texts << list->model()->index(i, 0).data().toString() + QString::number(r);
       const auto t2 = Clock::now();
       plainModel->setStringList(texts);
+      plainList.doItemsLayout();
       plainList.viewport()->repaint();
       const auto t3 = Clock::now();
       keyed.push_back(Ms(t0, t1));

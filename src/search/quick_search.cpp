@@ -128,10 +128,14 @@ bool MatchesText(const QuickQuery& query, std::string_view text, bool letters) {
          (letters && LettersInOrder(query.letters_, folded, none));
 }
 
-void QuickSearch::BeginRows(std::size_t count) {
+void QuickSearch::BeginRows(std::size_t count, std::size_t bytes) {
   next_ = 0;
   changed_ = false;
   rows_.reserve(count);
+  texts_.reserve(bytes);
+  folded_.reserve(bytes);
+  // About three words a row: enough that the list grows once or not at all.
+  wordList_.reserve(count * 3);
 }
 
 void QuickSearch::CutAt(std::size_t row) {

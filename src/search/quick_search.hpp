@@ -66,7 +66,9 @@ class QuickSearch {
   // whether anything changed; rows the same as those indexed are not indexed again.
   template <class RowAt>
   bool SetRows(std::size_t count, RowAt rowAt) {
-    BeginRows(count);
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < count; ++i) bytes += rowAt(i).text.size();
+    BeginRows(count, bytes);
     for (std::size_t i = 0; i < count; ++i) AddRow(rowAt(i));
     return EndRows();
   }
@@ -101,7 +103,7 @@ class QuickSearch {
     std::uint32_t size = 0;
   };
 
-  void BeginRows(std::size_t count);
+  void BeginRows(std::size_t count, std::size_t bytes);
   void AddRow(RowText row);
   bool EndRows();
   void CutAt(std::size_t row);
