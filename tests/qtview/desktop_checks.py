@@ -732,6 +732,9 @@ def check_explain():
     shown = wait_for(lambda: rows() != len(found) and first_cells(), 5) or first_cells()
     expect(0 < len(shown) < 30, "'bodega' shows %d rows" % len(shown))
     expect(has(filt, pyatspi.STATE_FOCUSED), "typing took the focus from the filter")
+    focused = [a for a in descendants(window) if has(a, pyatspi.STATE_FOCUSED)]
+    expect(len(focused) == 1, "objects of the explanation focused at once: %r" %
+           [(a.getRoleName(), a.name) for a in focused])
     xdotool("key", "Escape")
 
 
