@@ -639,6 +639,16 @@ def check_quick_reader():
     expect(none is not None, "an empty quick search with nothing recent does not show 'Sin resultados'")
     expect(entry.description == "Sin resultados", "the entry's description is %r" % entry.description)
 
+    # Every object shown named, with a full list (its scroll bar showing) and an empty one.
+    for typed, then in (("a", "BackSpace"), ("xqzw", "ctrl+a BackSpace")):
+        xdotool("type", typed)
+        time.sleep(0.5)
+        nameless = [a.getRoleName() for a in descendants(panel or application())
+                    if has(a, pyatspi.STATE_SHOWING) and a.name == "" and a.getRoleName() != "filler"]
+        expect(not nameless, "with %r typed, objects of the panel show without a name: %r" % (typed, nameless))
+        xdotool("key", *then.split())
+    time.sleep(0.3)
+
     # The entry keeps the focus, alone in the panel, at every key.
     for typed in "cotizaciones":
         xdotool("type", typed)
@@ -673,6 +683,10 @@ def check_quick_reader():
     expect(wait_for(lambda: entry.description == "Sin resultados", 5) is not None,
            "the entry's description is %r" % entry.description)
     expect(not [i for i in quick_items() if has(i, pyatspi.STATE_SHOWING)], "results show for 'xqzw'")
+    if panel is not None:
+        roles = {a.name: a.getRoleName() for a in descendants(panel) if has(a, pyatspi.STATE_SHOWING)}
+        expect(roles.get("Resultados") == "list" and roles.get("Sin resultados") == "label",
+               "the panel's list and count: %r" % roles)
 
     # Down, Down, Enter on "cotizaciones": the second result starts.
     for _ in range(4):
