@@ -12,6 +12,7 @@ namespace kw::qtview {
 
 QuickSearchController::QuickSearchController(QWidget* window, RecentList recent) : QObject(window) {
   popup_ = new QuickSearchPopup(search_, std::move(recent), window);
+  connect(popup_, &QObject::destroyed, this, [this] { popup_ = nullptr; });
   connect(popup_, &QuickSearchPopup::Picked, this, [this](int row, bool byMouse) {
     if (byMouse) sincePick_.start();
     if (tree_) tree_->setFocus(Qt::OtherFocusReason);
@@ -19,13 +20,19 @@ QuickSearchController::QuickSearchController(QWidget* window, RecentList recent)
   });
 }
 
-QuickSearchController::~QuickSearchController() = default;
+QuickSearchController::~QuickSearchController() {
+  // The panel reads the index this object holds: it goes first, whichever of the two the
+  // window deletes first.
+  if (viewport_) viewport_->removeEventFilter(this);
+  delete popup_;
+}
 
 void QuickSearchController::Open(TreeList* tree, const TreeRowsModel& model) {
   if (tree_ != tree) {
-    if (tree_) tree_->viewport()->removeEventFilter(this);
+    if (viewport_) viewport_->removeEventFilter(this);
     tree_ = tree;
-    tree->viewport()->installEventFilter(this);
+    viewport_ = tree->viewport();
+    viewport_->installEventFilter(this);
   }
   const auto& rows = model.Rows();
   search_.SetRows(rows.size(), [&rows](std::size_t i) { return search::RowText{rows[i].text, rows[i].level}; });
@@ -49,7 +56,7 @@ std::string QuickSearchController::PathOf(const TreeRowsModel& model, int flat) 
 bool QuickSearchController::eventFilter(QObject* watched, QEvent* event) {
   // The second click of a double-click on a result lands on the tree under the closed
   // panel: it is the same pick, not a click of its own.
-  if (tree_ && watched == tree_->viewport() && sincePick_.isValid()) {
+  if (sincePick_.isValid() && watched == viewport_.data()) {
     const auto type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::MouseButtonRelease) {
       if (sincePick_.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval()) return true;

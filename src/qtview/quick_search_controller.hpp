@@ -50,7 +50,8 @@ class QuickSearchController final : public QObject {
  private:
   search::QuickSearch search_;
   QuickSearchPopup* popup_ = nullptr;
-  QPointer<TreeList> tree_;
+  QPointer<QWidget> tree_;  // the tree the panel opened over last
+  QPointer<QObject> viewport_;  // its viewport, watched for the rest of a double-click
   QElapsedTimer sincePick_;  // since a result was clicked; invalid otherwise
 };
 

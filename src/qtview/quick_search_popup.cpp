@@ -119,7 +119,7 @@ void QuickSearchPopup::Refill() {
   const int count = static_cast<int>(found.size());
   model_->SetResults(std::move(found));
   current_ = -1;
-  const QString counted = CountText(count, search::QuickQuery(typed).Empty() == false);
+  const QString counted = CountText(count, !search::QuickQuery(typed).Empty());
   count_->setText(counted);
   if (count > 0) {
     Choose(0);
