@@ -174,10 +174,11 @@ void QuickSearch::AddRow(RowText row) {
   r.words = static_cast<std::uint32_t>(wordList_.size());
   r.depth = depth;
   texts_.append(row.text);
-  for (const char c : row.text) {
-    const char f = Fold(c);
-    folded_.push_back(f);
-    r.mask |= Bit(f);
+  folded_.resize(folded_.size() + row.text.size());
+  char* out = folded_.data() + r.begin;
+  for (std::size_t i = 0; i < row.text.size(); ++i) {
+    out[i] = Fold(row.text[i]);
+    r.mask |= Bit(out[i]);
   }
   SplitWords(std::string_view(folded_).substr(r.begin), r.begin, [this](std::uint32_t start, std::uint32_t size) {
     wordList_.push_back({start, size});
