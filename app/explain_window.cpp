@@ -144,6 +144,9 @@ ExplainWindow::ExplainWindow(const explain::Explanation& explanation, QWidget* p
   table_->setAccessibleName(QStringLiteral("Nodos y controles"));
   table_->setModel(shown_);
   table_->verticalHeader()->hide();
+  // Wrapped texts take the height they need at the columns' widths as they end up, for the
+  // rows the filter shows.
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setWordWrap(true);
@@ -161,11 +164,8 @@ ExplainWindow::ExplainWindow(const explain::Explanation& explanation, QWidget* p
     count_->setText(counted);
     // The entry keeps the focus while the user types: a screen reader hears the count there.
     filter_->setAccessibleDescription(counted);
-    table_->resizeRowsToContents();
   });
   count_->setText(CountText(rows_->rowCount(), rows_->rowCount()));
-  // Wrapped texts take the height they need at the columns' widths as they end up.
-  connect(table_->horizontalHeader(), &QHeaderView::sectionResized, table_, &QTableView::resizeRowsToContents);
   resize(1180, 680);
 }
 
