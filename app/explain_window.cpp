@@ -3,10 +3,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "qtview/qstring_latin1.hpp"
+#include "search/quick_search.hpp"
 
 namespace kw::demo {
 namespace {
@@ -15,24 +20,65 @@ using qtview::FromLatin1;
 
 enum Column { kNode, kShown, kReason, kAction, kColumns };
 
-void AddRow(QTableWidget* table, const QString& node, const QString& shown, const QString& reason,
-            const QString& action, bool dim) {
-  const int row = table->rowCount();
-  table->insertRow(row);
-  const QString texts[kColumns] = {node, shown, reason, action};
-  for (int column = 0; column < kColumns; ++column) {
-    auto* item = new QTableWidgetItem(texts[column]);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    item->setToolTip(texts[column]);
-    if (dim) item->setForeground(table->palette().color(QPalette::Disabled, QPalette::Text));
-    table->setItem(row, column, item);
+// What the filter looks at, in Latin-1, kept with the row's first cell.
+constexpr int kPathRole = Qt::UserRole + 1;  // the node's path down to its text, or the control's name
+constexpr int kTextRole = Qt::UserRole + 2;  // the node's own text
+constexpr int kReasonRole = Qt::UserRole + 3;
+
+class FilterModel final : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+  void SetQuery(const QString& typed) {
+    query_ = std::make_unique<search::QuickQuery>(qtview::ToLatin1(typed));
+    invalidateRowsFilter();
   }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    if (!query_ || query_->Empty()) return true;
+    const QModelIndex first = sourceModel()->index(row, kNode, parent);
+    const auto text = [&first](int role) { return first.data(role).toByteArray(); };
+    const auto view = [](const QByteArray& b) {
+      return std::string_view(b.constData(), static_cast<std::size_t>(b.size()));
+    };
+    const QByteArray path = text(kPathRole), own = text(kTextRole), reason = text(kReasonRole);
+    return search::MatchesText(*query_, view(path), false) || search::MatchesText(*query_, view(own), true) ||
+           search::MatchesText(*query_, view(reason), false);
+  }
+
+ private:
+  std::unique_ptr<search::QuickQuery> query_;
+};
+
+QByteArray Bytes(std::string_view latin1) { return QByteArray(latin1.data(), static_cast<qsizetype>(latin1.size())); }
+
+void AddRow(QStandardItemModel* model, const QString (&texts)[kColumns], bool dim, const QColor& dimColour,
+            std::string_view path, std::string_view own, std::string_view reason) {
+  QList<QStandardItem*> items;
+  for (const QString& text : texts) {
+    auto* item = new QStandardItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setToolTip(text);
+    if (dim) item->setForeground(dimColour);
+    items << item;
+  }
+  items[kNode]->setData(Bytes(path), kPathRole);
+  items[kNode]->setData(Bytes(own), kTextRole);
+  items[kNode]->setData(Bytes(reason), kReasonRole);
+  model->appendRow(items);
 }
 
 QString NodeText(const explain::NodeExplanation& node) {
   const int depth = node.level < 0 ? 1 : node.level;
   return QString::number(node.entry).rightJustified(2) + QStringLiteral("  ") +
          QString(2 * (depth - 1), QLatin1Char(' ')) + FromLatin1(node.text);
+}
+
+QString CountText(int shown, int all) {
+  if (shown == all) return QStringLiteral("%1 filas").arg(all);
+  if (shown == 0) return QStringLiteral("Sin resultados (de %1 filas)").arg(all);
+  return QStringLiteral("%1 de %2 filas").arg(shown).arg(all);
 }
 
 }  // namespace
@@ -51,28 +97,60 @@ ExplainWindow::ExplainWindow(const explain::Explanation& explanation, QWidget* p
 
   filter_ = new QLineEdit;
   filter_->setObjectName(QStringLiteral("explainFilter"));
-  filter_->setPlaceholderText(QStringLiteral("Filtrar por texto (nodo, razón, procedimiento…)"));
+  filter_->setAccessibleName(QStringLiteral("Filtrar"));
+  filter_->setPlaceholderText(QStringLiteral("Filtrar por nodo, su ruta o la razón…"));
   filter_->setClearButtonEnabled(true);
+  // The clear button is a tool button of the entry's own making: named as it acts.
+  for (auto* button : filter_->findChildren<QToolButton*>()) {
+    button->setAccessibleName(QStringLiteral("Borrar el filtro"));
+    button->setToolTip(QStringLiteral("Borrar el filtro"));
+  }
   layout->addWidget(filter_);
+  count_ = new QLabel;
+  count_->setObjectName(QStringLiteral("explainCount"));
+  layout->addWidget(count_);
 
-  table_ = new QTableWidget(0, kColumns);
-  table_->setObjectName(QStringLiteral("explainTable"));
-  table_->setHorizontalHeaderLabels(
+  rows_ = new QStandardItemModel(0, kColumns, this);
+  rows_->setHorizontalHeaderLabels(
       {QStringLiteral("Nodo"), QStringLiteral("Mostrado"), QStringLiteral("Razón"), QStringLiteral("Qué haría")});
-  table_->verticalHeader()->hide();
-  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table_->setWordWrap(true);
-  table_->setAlternatingRowColors(true);
+  const QColor dim = palette().color(QPalette::Disabled, QPalette::Text);
+  std::vector<std::string> above;  // the texts of the entries above, one per depth
   for (const auto& node : explanation.nodes) {
-    AddRow(table_, NodeText(node),
-           node.shown ? QStringLiteral("sí, fila %1").arg(node.row) : QStringLiteral("no"),
-           FromLatin1(node.reasonWords), FromLatin1(node.actionWords), !node.shown);
+    const auto depth = static_cast<std::size_t>(node.level < 0 ? 1 : node.level);
+    above.resize(depth - 1);
+    std::string path;
+    for (const auto& t : above) path += t + ' ';
+    path += node.text;
+    const QString texts[kColumns] = {NodeText(node),
+                                     node.shown ? QStringLiteral("sí, fila %1").arg(node.row) : QStringLiteral("no"),
+                                     FromLatin1(node.reasonWords), FromLatin1(node.actionWords)};
+    AddRow(rows_, texts, !node.shown, dim, path, node.text, node.reasonWords);
+    above.push_back(node.text);
   }
   for (const auto& control : explanation.controls) {
-    AddRow(table_, QStringLiteral("control %1 (campo %2)").arg(FromLatin1(control.name)).arg(control.field),
-           FromLatin1(explain::StateWords(control.state)), FromLatin1(control.reasonWords), QString(),
-           control.state != explain::ControlState::Shown);
+    const QString name = QStringLiteral("control %1 (campo %2)").arg(FromLatin1(control.name)).arg(control.field);
+    const QString texts[kColumns] = {name, FromLatin1(explain::StateWords(control.state)),
+                                     FromLatin1(control.reasonWords), QString()};
+    const std::string nameLatin1 = qtview::ToLatin1(name);
+    AddRow(rows_, texts, control.state != explain::ControlState::Shown, dim, nameLatin1, nameLatin1,
+           control.reasonWords);
   }
+  auto* filterModel = new FilterModel(this);
+  filterModel->setSourceModel(rows_);
+  shown_ = filterModel;
+
+  table_ = new QTableView;
+  table_->setObjectName(QStringLiteral("explainTable"));
+  table_->setAccessibleName(QStringLiteral("Nodos y controles"));
+  table_->setModel(shown_);
+  table_->verticalHeader()->hide();
+  // Wrapped texts take the height they need at the columns' widths as they end up, for the
+  // rows the filter shows.
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setWordWrap(true);
+  table_->setAlternatingRowColors(true);
   table_->setColumnWidth(kNode, 290);
   table_->setColumnWidth(kShown, 90);
   table_->setColumnWidth(kReason, 330);
@@ -80,27 +158,23 @@ ExplainWindow::ExplainWindow(const explain::Explanation& explanation, QWidget* p
   table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   layout->addWidget(table_, 1);
 
-  connect(filter_, &QLineEdit::textChanged, this, &ExplainWindow::SetFilter);
-  // Wrapped texts take the height they need at the columns' widths as they end up.
-  connect(table_->horizontalHeader(), &QHeaderView::sectionResized, table_, &QTableWidget::resizeRowsToContents);
+  connect(filter_, &QLineEdit::textChanged, this, [this, filterModel](const QString& text) {
+    filterModel->SetQuery(text);
+    const QString counted = CountText(VisibleRows(), rows_->rowCount());
+    count_->setText(counted);
+    // The entry keeps the focus while the user types: a screen reader hears the count there.
+    filter_->setAccessibleDescription(counted);
+  });
+  count_->setText(CountText(rows_->rowCount(), rows_->rowCount()));
   resize(1180, 680);
 }
 
 void ExplainWindow::SetFilter(const QString& text) {
-  if (filter_->text() != text) filter_->setText(text);  // comes back here once through textChanged
-  for (int row = 0; row < table_->rowCount(); ++row) {
-    bool holds = text.isEmpty();
-    for (int column = 0; column < kColumns && !holds; ++column) {
-      holds = table_->item(row, column)->text().contains(text, Qt::CaseInsensitive);
-    }
-    table_->setRowHidden(row, !holds);
-  }
+  if (filter_->text() != text) filter_->setText(text);
 }
 
-int ExplainWindow::VisibleRows() const {
-  int visible = 0;
-  for (int row = 0; row < table_->rowCount(); ++row) visible += table_->isRowHidden(row) ? 0 : 1;
-  return visible;
-}
+int ExplainWindow::VisibleRows() const { return shown_->rowCount(); }
+
+QString ExplainWindow::Cell(int row, int column) const { return shown_->index(row, column).data().toString(); }
 
 }  // namespace kw::demo

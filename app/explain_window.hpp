@@ -1,6 +1,10 @@
 // "Explicar el menú": the explanation of the menu for the user context in force, as a
 // table of every catalogue entry (node, shown, reason, what accepting it would do) and
-// the five controls with rights, filtered by a text as the user types it.
+// the five controls with rights, filtered as the user types by the quick search's own
+// matching: case and accents aside, every typed word begins a word of the node's path
+// (its text and the texts above it) or of the reason, in order, or the typed letters
+// appear in order in the node's text. The table holds only the rows the filter lets
+// through, and a line above it says how many.
 // GUI thread.
 #pragma once
 
@@ -8,8 +12,11 @@
 
 #include "explanation.hpp"
 
+class QLabel;
 class QLineEdit;
-class QTableWidget;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QTableView;
 
 namespace kw::demo {
 
@@ -19,14 +26,21 @@ class ExplainWindow final : public QDialog {
  public:
   explicit ExplainWindow(const explain::Explanation& explanation, QWidget* parent = nullptr);
 
-  // Shows only the rows that hold `text` in any column, case aside; empty shows all.
+  // Shows only the rows the text lets through; empty shows all.
   void SetFilter(const QString& text);
   int VisibleRows() const;
-  QTableWidget* Table() const { return table_; }
+  // The text of the shown row `row` (from 0) in `column` (0 node, 1 shown, 2 reason, 3 action).
+  QString Cell(int row, int column) const;
+  QTableView* Table() const { return table_; }
+  QLineEdit* Filter() const { return filter_; }
+  QLabel* Count() const { return count_; }
 
  private:
   QLineEdit* filter_ = nullptr;
-  QTableWidget* table_ = nullptr;
+  QLabel* count_ = nullptr;
+  QTableView* table_ = nullptr;
+  QStandardItemModel* rows_ = nullptr;
+  QSortFilterProxyModel* shown_ = nullptr;
 };
 
 }  // namespace kw::demo

@@ -1,7 +1,22 @@
-// Quick search at scale: the ranked results for one keystroke over the generated trees
-// of 10^4 and 10^5 rows, beside a plain upper-case substring scan of the same rows, in
-// the same run and in turn. Goal: within 3x that scan, and growing no faster than the
-// rows (10x the rows, at most about 10x the time).
+// Quick search at scale, over the generated trees of 10^4 and 10^5 rows: what the clerk
+// waits for, each beside a baseline doing the same work as a plain program would, in the
+// same run and in turn.
+// - Find for one keystroke, beside a scan of the same texts folded once beforehand for
+//   the typed text (the least any search does); and Find again after the rows were set
+//   again three times, as three openings of the panel do. Goal: within 3x the scan.
+// - Setting the rows: the first time (the first Ctrl+K) and again unchanged (every later
+//   Ctrl+K), beside folding every text once.
+// - One keystroke to the repainted result list, beside a plain QListView refilled with
+//   the same number of plain-text rows and repainted. Goal: within 16 ms (one frame) and
+//   within 2x the plain list.
+// - Ctrl+K to the painted panel, the first time and later.
+// - Accepting a leaf: its path by walking up its parents, beside indexing every row to
+//   ask the index (what the view did before).
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QStringListModel>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,8 +24,11 @@
 #include <vector>
 
 #include "bench_support.hpp"
-#include "qtview/quick_search.hpp"
-#include "runtime/latin1.hpp"
+#include "qtview/quick_search_controller.hpp"
+#include "qtview/quick_search_popup.hpp"
+#include "qtview/tree_list.hpp"
+#include "qtview/tree_rows_model.hpp"
+#include "search/quick_search.hpp"
 
 namespace {
 
@@ -21,63 +39,187 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// The plain scan: every row's text in upper case, searched for the needle.
-std::size_t PlainScan(const std::vector<std::string>& texts, const std::string& upperNeedle) {
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+// The fair scan: every text folded once beforehand; per keystroke, each searched for the
+// folded typed text.
+std::size_t FoldedScan(const std::vector<std::string>& folded, const std::string& needle) {
   std::size_t hits = 0;
-  std::string hay;
-  for (const auto& t : texts) {
-    hay.assign(t);
-    for (char& c : hay) c = kw::UpperLatin1(c);
-    if (hay.find(upperNeedle) != std::string::npos) ++hits;
-  }
+  for (const auto& t : folded) hits += t.find(needle) != std::string::npos ? 1 : 0;
   return hits;
 }
 
+void SetRows(kw::search::QuickSearch& search, const std::vector<kw::ListRow>& rows) {
+  search.SetRows(rows.size(), [&rows](std::size_t i) { return kw::search::RowText{rows[i].text, rows[i].level}; });
+}
+
+void Key(QWidget* to, int key, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(to, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(to, &release);
+}
+
+const char* Held(bool held) { return held ? "held" : "NOT held"; }
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   constexpr int kRuns = 15;
-  // One keystroke: the query as it stands after the user typed its last letter.
   const std::string query = "mov inv";
-  const std::string needle = "MOV";
-  double perRow[2] = {0, 0};
-  bool held = true;
-  int n = 0;
+  const std::string needle = "mov";
+  bool allHeld = true;
+
   for (const std::size_t size : {std::size_t{10000}, std::size_t{100000}}) {
     std::vector<std::string> storage;
     const auto nodes = kw::bench::GeneratedNodes(size, storage);
     std::vector<kw::ListRow> rows(nodes.size());
-    std::vector<std::string> texts(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       rows[i].text = std::string(nodes[i].text);
       rows[i].level = nodes[i].level;
-      texts[i] = rows[i].text;
     }
-    kw::qtview::QuickSearch search;
-    search.SetRows(rows);  // once, as the panel opens
-    std::vector<double> quick, plain;
+    std::printf("--- %zu rows\n", rows.size());
+
+    // Setting the rows, first and again; folding every text once beside it.
+    std::vector<double> first, again, fold;
+    std::vector<std::string> folded;
+    for (int r = 0; r < 5; ++r) {
+      kw::search::QuickSearch fresh;
+      const auto t0 = Clock::now();
+      SetRows(fresh, rows);
+      const auto t1 = Clock::now();
+      SetRows(fresh, rows);
+      const auto t2 = Clock::now();
+      folded.clear();
+      folded.reserve(rows.size());
+      for (const auto& row : rows) folded.push_back(kw::search::Folded(row.text));
+      const auto t3 = Clock::now();
+      first.push_back(Ms(t0, t1));
+      again.push_back(Ms(t1, t2));
+      fold.push_back(Ms(t2, t3));
+    }
+    std::printf("rows set the first time: %.2f ms; set again unchanged: %.3f ms (folding every text once: %.2f ms)\n",
+                Median(first), Median(again), Median(fold));
+
+    // Find, beside the fair scan; then after the rows were set again three times.
+    kw::search::QuickSearch search;
+    SetRows(search, rows);
+    std::vector<double> quick, plain, quickAgain;
     std::size_t found = 0, hits = 0;
     for (int r = 0; r < kRuns; ++r) {
-      auto t0 = Clock::now();
+      const auto t0 = Clock::now();
       found += search.Find(query, {}).size();
-      auto t1 = Clock::now();
-      hits += PlainScan(texts, needle);
-      auto t2 = Clock::now();
-      quick.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-      plain.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+      const auto t1 = Clock::now();
+      hits += FoldedScan(folded, needle);
+      const auto t2 = Clock::now();
+      quick.push_back(Ms(t0, t1));
+      plain.push_back(Ms(t1, t2));
     }
-    const double q = Median(quick), p = Median(plain);
-    const double ratio = q / p;
-    perRow[n++] = q / static_cast<double>(size);
-    std::printf("quick search, one keystroke over %zu rows: %.2f ms (plain upper-case scan %.2f ms), ratio %.2f "
-                "(goal: within 3x) [%zu results, %zu hits]\n",
-                size, q, p, ratio, found / kRuns, hits / kRuns);
-    held = held && ratio <= 3.0;
+    for (int k = 0; k < 3; ++k) SetRows(search, rows);
+    for (int r = 0; r < kRuns; ++r) {
+      const auto t0 = Clock::now();
+      found += search.Find(query, {}).size();
+      quickAgain.push_back(Ms(t0, Clock::now()));
+    }
+    const double ratio = Median(quick) / Median(plain);
+    const double ratioAgain = Median(quickAgain) / Median(plain);
+    std::printf(
+        "Find, one keystroke: %.2f ms, after the rows were set again three times %.2f ms "
+        "(scan of texts folded once %.2f ms): %.2fx and %.2fx (goal: within 3x) %s [%zu results, %zu hits]\n",
+        Median(quick), Median(quickAgain), Median(plain), ratio, ratioAgain, Held(ratio <= 3.0 && ratioAgain <= 3.0),
+        found / (2 * kRuns), hits / kRuns);
+    allHeld = allHeld && ratio <= 3.0 && ratioAgain <= 3.0;
+
+    // The panel in a window over a tree list of these rows.
+    QWidget window;
+    window.resize(520, 640);
+    auto* tree = new kw::qtview::TreeList(&window);
+    auto* model = new kw::qtview::TreeRowsModel(tree);
+    tree->setModel(model);
+    tree->setGeometry(0, 0, 520, 640);
+    model->SetRows(rows);
+    window.show();
+    QApplication::processEvents();
+    kw::qtview::QuickSearchController controller(&window, [] { return std::vector<std::string>{}; });
+    auto* popup = controller.Popup();
+    std::vector<double> opens;
+    for (int r = 0; r < 6; ++r) {
+      const auto t0 = Clock::now();
+      controller.Open(tree, *model);
+      popup->repaint();
+      opens.push_back(Ms(t0, Clock::now()));
+      controller.Close();
+      QApplication::processEvents();
+    }
+    std::vector<double> later(opens.begin() + 1, opens.end());
+    std::printf("Ctrl+K to the painted panel: first %.2f ms, later %.2f ms\n", opens.front(), Median(later));
+
+    // One keystroke to the repainted list, beside a plain list refilled with as many rows.
+    controller.Open(tree, *model);
+    QApplication::processEvents();
+    auto* entry = popup->Entry();
+    auto* list = popup->Results();
+    // The plain list in a window of its own, as large as the results list, so that it
+    // paints as much.
+    QListView plainList;
+    plainList.resize(list->size());
+    plainList.setUniformItemSizes(true);
+    auto* plainModel = new QStringListModel(&plainList);
+    plainList.setModel(plainModel);
+    plainList.show();
+    QApplication::processEvents();
+    std::vector<double> keyed, plainKeyed;
+    int shown = 0;
+    for (int r = 0; r < kRuns; ++r) {
+      entry->setText(QStringLiteral("mov in"));
+      const auto t0 = Clock::now();
+      Key(entry, Qt::Key_V, QStringLiteral("v"));
+      // Laid out and painted now, as the next frame would show it.
+      list->doItemsLayout();
+      list->viewport()->repaint();
+      const auto t1 = Clock::now();
+      shown = list->model()->rowCount();
+      QStringList texts;
+      texts.reserve(shown);
+      for (int i = 0; i < shown; ++i) texts << list->model()->index(i, 0).data().toString() + QString::number(r);
+      const auto t2 = Clock::now();
+      plainModel->setStringList(texts);
+      plainList.doItemsLayout();
+      plainList.viewport()->repaint();
+      const auto t3 = Clock::now();
+      keyed.push_back(Ms(t0, t1));
+      plainKeyed.push_back(Ms(t2, t3));
+    }
+    const double k = Median(keyed), p = Median(plainKeyed);
+    const bool keyHeld = k <= 16.0 && k <= 2.0 * p;
+    std::printf(
+        "keystroke to the repainted list (%d results): %.2f ms (plain QListView refilled: %.2f ms), %.2fx "
+        "(goal: within 16 ms and 2x) %s\n",
+        shown, k, p, k / p, Held(keyHeld));
+    allHeld = allHeld && keyHeld;
+    controller.Close();
+
+    // Accepting a leaf: its path.
+    const int leaf = static_cast<int>(rows.size()) - 1;
+    std::vector<double> byParents, byIndex;
+    std::size_t length = 0;
+    for (int r = 0; r < kRuns; ++r) {
+      const auto t0 = Clock::now();
+      length += kw::qtview::QuickSearchController::PathOf(*model, leaf).size();
+      const auto t1 = Clock::now();
+      kw::search::QuickSearch paths;
+      SetRows(paths, model->Rows());
+      length += paths.Path(leaf).size();
+      const auto t2 = Clock::now();
+      byParents.push_back(Ms(t0, t1));
+      byIndex.push_back(Ms(t1, t2));
+    }
+    std::printf(
+        "accept of a leaf, its path by its parents: %.3f ms (by indexing every row, as before: %.2f ms) [%zu]\n",
+        Median(byParents), Median(byIndex), length / (2 * kRuns));
   }
-  const double growth = perRow[1] / perRow[0];
-  std::printf("quick search, time per row from 10^4 to 10^5 rows: x%.2f (goal: at most about x1, no faster growth "
-              "than the rows)\n",
-              growth);
-  std::printf("quick search goal: %s\n", held && growth < 2.0 ? "held" : "NOT held");
+  std::printf("quick search goal: %s\n", Held(allHeld));
   return 0;
 }

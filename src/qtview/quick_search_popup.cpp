@@ -1,57 +1,50 @@
 #include "qtview/quick_search_popup.hpp"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "qtview/qstring_latin1.hpp"
+#include "qtview/quick_search_results.hpp"
 
 namespace kw::qtview {
 namespace {
 
-constexpr int kRowRole = Qt::UserRole + 1;
-
-// The row's text with its matched characters in bold, then its path in grey.
-QString ResultHtml(const QuickSearch& search, const QuickResult& r) {
-  const std::string& text = search.Text(r.row);
-  QString html;
-  for (int i = 0; i < static_cast<int>(text.size()); ++i) {
-    const QString c = FromLatin1(std::string_view(&text[static_cast<std::size_t>(i)], 1)).toHtmlEscaped();
-    const bool bold = std::find(r.marked.begin(), r.marked.end(), i) != r.marked.end();
-    html += bold ? QStringLiteral("<b>%1</b>").arg(c) : c;
+// A screen reader meets the panel as a named pane of its window, not as a bare frame.
+QAccessibleInterface* AccessiblePanel(const QString& className, QObject* object) {
+  if (className != QLatin1String(QuickSearchPopup::staticMetaObject.className()) || !object->isWidgetType()) {
+    return nullptr;
   }
-  QStringList path;
-  const auto above = search.Ancestors(r.row);
-  // The top row is every node's: the path starts below it.
-  for (std::size_t i = above.size() > 1 ? 1 : above.size(); i < above.size(); ++i) {
-    path << FromLatin1(search.Text(above[i])).toHtmlEscaped();
-  }
-  if (!path.isEmpty()) html += QStringLiteral("<br><small><i>%1</i></small>").arg(path.join(QStringLiteral(" › ")));
-  return html;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Pane);
 }
 
-QString ResultText(const QuickSearch& search, const QuickResult& r) {
-  QStringList path;
-  const auto above = search.Ancestors(r.row);
-  for (std::size_t i = above.size() > 1 ? 1 : above.size(); i < above.size(); ++i) path << FromLatin1(search.Text(above[i]));
-  path << FromLatin1(search.Text(r.row));
-  return path.join(QStringLiteral(" › "));
+QString CountText(int count, bool typed) {
+  if (count == 0) return QStringLiteral("Sin resultados");
+  if (!typed) return count == 1 ? QStringLiteral("1 reciente") : QStringLiteral("%1 recientes").arg(count);
+  return count == 1 ? QStringLiteral("1 resultado") : QStringLiteral("%1 resultados").arg(count);
 }
 
 }  // namespace
 
-QuickSearchPopup::QuickSearchPopup(const QuickSearch& search, std::function<std::vector<std::string>()> recent,
+QuickSearchPopup::QuickSearchPopup(const search::QuickSearch& search, std::function<std::vector<std::string>()> recent,
                                    QWidget* parent)
     : QFrame(parent), search_(search), recent_(std::move(recent)) {
+  static const bool factory = [] {
+    QAccessible::installFactory(&AccessiblePanel);
+    return true;
+  }();
+  (void)factory;
   // A panel inside the window, not a window of its own, so that a screen reader finds it
   // in the window it serves.
   setAutoFillBackground(true);
   hide();
   setObjectName(QStringLiteral("quickSearch"));
+  setAccessibleName(QStringLiteral("Búsqueda rápida"));
   setFrameShape(QFrame::StyledPanel);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -59,75 +52,138 @@ QuickSearchPopup::QuickSearchPopup(const QuickSearch& search, std::function<std:
   entry_->setObjectName(QStringLiteral("quickSearchEntry"));
   entry_->setAccessibleName(QStringLiteral("Búsqueda rápida"));
   entry_->setPlaceholderText(QStringLiteral("Búsqueda rápida"));
-  results_ = new QListWidget(this);
+  count_ = new QLabel(this);
+  count_->setObjectName(QStringLiteral("quickSearchCount"));
+  QPalette grey = count_->palette();
+  grey.setColor(QPalette::WindowText, grey.color(QPalette::PlaceholderText));
+  count_->setPalette(grey);
+  model_ = new QuickResultsModel(search_, this);
+  results_ = new QListView(this);
   results_->setObjectName(QStringLiteral("quickSearchResults"));
   results_->setAccessibleName(QStringLiteral("Resultados"));
+  // The keyboard stays in the entry: the list shows what Enter would start.
   results_->setFocusPolicy(Qt::NoFocus);
+  results_->setSelectionMode(QAbstractItemView::SingleSelection);
+  results_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  results_->setUniformItemSizes(true);
+  results_->setItemDelegate(new QuickResultDelegate(results_));
+  results_->setModel(model_);
   layout->addWidget(entry_);
+  layout->addWidget(count_);
   layout->addWidget(results_);
   entry_->installEventFilter(this);
   connect(entry_, &QLineEdit::textEdited, this, &QuickSearchPopup::Refill);
-  connect(entry_, &QLineEdit::returnPressed, this, &QuickSearchPopup::Pick);
-  connect(results_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    results_->setCurrentItem(item);
-    Pick();
+  connect(entry_, &QLineEdit::returnPressed, this, [this] { Pick(false); });
+  // A click does what Enter does: the result clicked is picked.
+  connect(results_, &QListView::clicked, this, [this](const QModelIndex& index) {
+    if (!index.isValid()) return;
+    Choose(index.row());
+    Pick(true);
   });
 }
 
 void QuickSearchPopup::Open(QWidget* over) {
+  if (!isVisible()) {
+    QWidget* had = QApplication::focusWidget();
+    before_ = had && !isAncestorOf(had) ? had : nullptr;
+  }
   entry_->clear();
-  Refill();
   const QPoint at = over->mapTo(parentWidget(), QPoint(0, 0));
   setGeometry(at.x(), at.y(), over->width(), qMin(over->height(), qMax(over->height() * 2 / 3, 200)));
   show();
   raise();
   entry_->setFocus(Qt::OtherFocusReason);
+  Refill();
+}
+
+void QuickSearchPopup::Close(bool giveBack) {
+  if (!isVisible()) return;
+  // The focus goes back before the panel hides, so that hiding moves it nowhere else.
+  QWidget* back = before_;
+  if (giveBack && back && back->isVisible() && back->isEnabled() && back->window() == window()) {
+    back->setFocus(Qt::OtherFocusReason);
+  }
+  hide();
+}
+
+void QuickSearchPopup::hideEvent(QHideEvent* event) {
+  // Nothing of a closed panel stays for a screen reader to find.
+  model_->SetResults({});
+  current_ = -1;
+  QFrame::hideEvent(event);
 }
 
 void QuickSearchPopup::Refill() {
-  results_->clear();
-  const auto found = search_.Find(ToLatin1(entry_->text()), recent_ ? recent_() : std::vector<std::string>{});
-  for (const auto& r : found) {
-    auto* item = new QListWidgetItem(results_);
-    item->setData(kRowRole, r.row);
-    item->setData(Qt::AccessibleTextRole, ResultText(search_, r));
-    auto* label = new QLabel(ResultHtml(search_, r));
-    label->setTextFormat(Qt::RichText);
-    label->setContentsMargins(4, 2, 4, 2);
-    item->setSizeHint(label->sizeHint());
-    results_->setItemWidget(item, label);
+  const std::string typed = ToLatin1(entry_->text());
+  auto found = search_.Find(typed, recent_ ? recent_() : std::vector<std::string>{});
+  const int count = static_cast<int>(found.size());
+  model_->SetResults(std::move(found));
+  current_ = -1;
+  const QString counted = CountText(count, !search::QuickQuery(typed).Empty());
+  count_->setText(counted);
+  if (count > 0) {
+    Choose(0);
+  } else {
+    Tell(counted);
   }
-  if (results_->count() > 0) results_->setCurrentRow(0);
 }
 
-void QuickSearchPopup::Pick() {
-  QListWidgetItem* item = results_->currentItem();
-  if (!item) return;
-  const int row = item->data(kRowRole).toInt();
+void QuickSearchPopup::Choose(int result) {
+  const int count = model_->rowCount();
+  if (result < 0 || result >= count) return;
+  current_ = result;
+  const QModelIndex at = model_->index(result);
+  results_->selectionModel()->select(at, QItemSelectionModel::ClearAndSelect);
+  results_->scrollTo(at);
+  Tell(QStringLiteral("%1 de %2: %3").arg(result + 1).arg(count).arg(at.data(Qt::AccessibleTextRole).toString()));
+}
+
+void QuickSearchPopup::Tell(const QString& said) {
+  // The entry keeps the focus: a screen reader hears what changed as its description.
+  entry_->setAccessibleDescription(said);
+}
+
+void QuickSearchPopup::Pick(bool byMouse) {
+  if (current_ < 0) return;
+  const int row = model_->Result(current_).row;
   hide();
-  emit Picked(row);
+  emit Picked(row, byMouse);
 }
 
 bool QuickSearchPopup::eventFilter(QObject* watched, QEvent* event) {
   if (watched == entry_ && event->type() == QEvent::FocusOut) {
     // Leaving the entry for anything outside the panel closes it.
-    QMetaObject::invokeMethod(this, [this] {
-      if (isVisible() && !isAncestorOf(QApplication::focusWidget())) hide();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (isVisible() && !isAncestorOf(QApplication::focusWidget())) hide();
+        },
+        Qt::QueuedConnection);
     return false;
   }
   if (watched == entry_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    const int count = results_->count();
-    int now = results_->currentRow();
+    const int count = model_->rowCount();
+    // Down on the last result and Up on the first stay where they are.
     switch (key->key()) {
-      case Qt::Key_Down: now = count == 0 ? -1 : qMin(now + 1, count - 1); break;
-      case Qt::Key_Up: now = count == 0 ? -1 : qMax(now - 1, 0); break;
-      case Qt::Key_Escape: hide(); return true;
-      default: return false;
+      case Qt::Key_Down:
+        Choose(qMin(current_ + 1, count - 1));
+        return true;
+      case Qt::Key_Up:
+        Choose(qMax(current_ - 1, 0));
+        return true;
+      case Qt::Key_PageDown:
+        Choose(qMin(current_ + 10, count - 1));
+        return true;
+      case Qt::Key_PageUp:
+        Choose(qMax(current_ - 10, 0));
+        return true;
+      case Qt::Key_Escape:
+        Close(true);
+        return true;
+      default:
+        return false;
     }
-    results_->setCurrentRow(now);
-    return true;
   }
   return QFrame::eventFilter(watched, event);
 }

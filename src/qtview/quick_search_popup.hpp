@@ -1,51 +1,70 @@
-// The quick-search panel of a window with a tree list, shown over the list: a text entry ("Búsqueda rápida")
-// over a list of results ("Resultados"), each with its text, its path and the matched
-// letters in bold. Typing ranks the tree's rows anew; Enter or a click on a result picks
-// it, Escape closes. The popup only says what was picked: the window's view then does
-// what a user would do by hand. GUI thread.
+// The quick-search panel of a window with a tree list, shown over the list: a text entry
+// ("Búsqueda rápida"), the number of results ("3 resultados", "Sin resultados") and the
+// list of results ("Resultados"), each with its text, its matched letters in bold and
+// its path below. Typing ranks the tree's rows anew; the keyboard stays in the entry, and
+// the result Enter would start is the list's selection (Up and Down move it, stopping at
+// the first and the last). Enter or a click on a result picks it; Escape closes the panel
+// and gives the focus back to where it was. The panel only says what was picked: the
+// window's view then does what a user would do by hand. GUI thread.
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "qtview/quick_search.hpp"
+#include "search/quick_search.hpp"
 
+class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 
 namespace kw::qtview {
+
+class QuickResultsModel;
 
 class QuickSearchPopup final : public QFrame {
   Q_OBJECT
 
  public:
   // `recent` gives the paths of the nodes started last, newest first, when asked.
-  QuickSearchPopup(const QuickSearch& search, std::function<std::vector<std::string>()> recent,
+  QuickSearchPopup(const search::QuickSearch& search, std::function<std::vector<std::string>()> recent,
                    QWidget* parent);
 
   // Shows the panel over `over` (a widget of the same window), empty: the recent nodes
-  // are listed.
+  // are listed. The focus goes to the entry and comes back on Escape.
   void Open(QWidget* over);
+  // Closes the panel; with `giveBack`, the widget that had the focus before takes it again.
+  void Close(bool giveBack);
   QLineEdit* Entry() const { return entry_; }
-  QListWidget* Results() const { return results_; }
+  QListView* Results() const { return results_; }
+  QLabel* Count() const { return count_; }
+  // The result Enter would start (from 0), -1 when there is none.
+  int Current() const { return current_; }
 
  signals:
-  // The flat row (from 0) of the result picked.
-  void Picked(int row);
+  // The flat row (from 0) of the result picked; `byMouse` when it was clicked.
+  void Picked(int row, bool byMouse);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void Refill();
-  void Pick();
+  void Choose(int result);
+  void Pick(bool byMouse);
+  void Tell(const QString& said);
 
-  const QuickSearch& search_;
+  const search::QuickSearch& search_;
   std::function<std::vector<std::string>()> recent_;
   QLineEdit* entry_ = nullptr;
-  QListWidget* results_ = nullptr;
+  QLabel* count_ = nullptr;
+  QListView* results_ = nullptr;
+  QuickResultsModel* model_ = nullptr;
+  int current_ = -1;
+  QPointer<QWidget> before_;  // had the focus when the panel opened
 };
 
 }  // namespace kw::qtview

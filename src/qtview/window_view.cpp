@@ -23,7 +23,7 @@
 #include "qtview/icon_over_text_button.hpp"
 #include "qtview/message_box_dialog.hpp"
 #include "qtview/qstring_latin1.hpp"
-#include "qtview/quick_search.hpp"
+#include "qtview/quick_search_controller.hpp"
 #include "qtview/quick_search_popup.hpp"
 #include "qtview/row_colour_delegate.hpp"
 #include "qtview/scoped_depth.hpp"
@@ -461,29 +461,26 @@ void WindowView::SetRecent(RecentList list, RecentStarted started) {
 bool WindowView::OpenQuickSearch() {
   Control* control = Find(quickField_);
   if (!control || !control->tree || !control->tree->isVisible() || !control->tree->isEnabled()) return false;
-  if (!quick_) quick_ = std::make_unique<QuickSearch>();
-  quick_->SetRows(control->model->Rows());
-  if (!popup_) {
-    popup_ = new QuickSearchPopup(*quick_, [this] { return recentList_ ? recentList_() : std::vector<std::string>{}; },
-                                  this);
-    connect(popup_, &QuickSearchPopup::Picked, this, [this](int row) {
+  if (!quick_) {
+    quick_ = new QuickSearchController(this, [this] { return recentList_ ? recentList_() : std::vector<std::string>{}; });
+    connect(quick_, &QuickSearchController::Picked, this, [this](int row) {
       Control* c = Find(quickField_);
       if (!c || !c->sync) return;
       c->sync->StartRow(row);
       StartedFromTree(*c, row);
     });
   }
-  popup_->Open(control->tree);
+  quick_->Open(control->tree, *control->model);
   return true;
 }
+
+QuickSearchPopup* WindowView::QuickSearchBox() const { return quick_ ? quick_->Popup() : nullptr; }
 
 void WindowView::StartedFromTree(Control& control, int flat) {
   // A leaf accepted may start a procedure; whether it did, the module tells (ProcedureStarted).
   acceptedLeaf_.clear();
   if (flat < 0 || control.model->HasChildren(flat) || !recentStarted_) return;
-  QuickSearch paths;
-  paths.SetRows(control.model->Rows());
-  acceptedLeaf_ = paths.Path(flat);
+  acceptedLeaf_ = QuickSearchController::PathOf(*control.model, flat);
 }
 
 void WindowView::ProcedureStarted() {
@@ -514,7 +511,7 @@ void WindowView::Reopen(const WindowState& state) {
   showWhenReady_ = false;
   searchedFrom_ = nullptr;
   acceptedLeaf_.clear();
-  if (popup_) popup_->hide();
+  if (quick_) quick_->Close();
   // Nothing the user or the module did last time stays: the focus, the texts, the places,
   // the size and the rows come back as a new view would have them.
   if (QWidget* focused = focusWidget()) focused->clearFocus();

@@ -33,7 +33,7 @@ namespace kw::qtview {
 class TreeList;
 class TreeRowsModel;
 class TreeSync;
-class QuickSearch;
+class QuickSearchController;
 class QuickSearchPopup;
 
 class WindowView final : public QWidget {
@@ -78,7 +78,7 @@ class WindowView final : public QWidget {
   void ProcedureStarted();
   // Opens the quick search (Ctrl+K) of the window's tree list; false without one.
   bool OpenQuickSearch();
-  QuickSearchPopup* QuickSearchBox() const { return popup_; }
+  QuickSearchPopup* QuickSearchBox() const;
 
  signals:
   // The window became visible (not for a restore by the window system).
@@ -128,8 +128,7 @@ class WindowView final : public QWidget {
   QWidget* searchedFrom_ = nullptr;  // the entry or list the user searched from last
   void StartedFromTree(Control& control, int flat);
   std::string acceptedLeaf_;  // the path of the leaf accepted last, until a start or another action
-  std::unique_ptr<QuickSearch> quick_;
-  QuickSearchPopup* popup_ = nullptr;
+  QuickSearchController* quick_ = nullptr;  // made at the first Ctrl+K
   std::int32_t quickField_ = 0;  // the tree list the quick search serves
   RecentList recentList_;
   RecentStarted recentStarted_;

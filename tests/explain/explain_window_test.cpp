@@ -3,10 +3,13 @@
 // KWOMD_EXPLAIN_SCREENSHOT names a file) a picture of the window for the docs.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <cstdlib>
 
 #include "explain_window.hpp"
@@ -32,30 +35,88 @@ class ExplainWindowTest : public ::testing::Test {
 
 TEST_F(ExplainWindowTest, EveryEntryAndControlIsARow) {
   ExplainWindow window(explanation_);
-  auto* table = window.Table();
-  ASSERT_EQ(table->rowCount(), 92 + 5);
-  EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral(" 1  Sistema de Inventarios"));
+  ASSERT_EQ(window.VisibleRows(), 92 + 5);
+  EXPECT_EQ(window.Cell(0, 0), QStringLiteral(" 1  Sistema de Inventarios"));
   // Entry 52 needs HABILITAR not 0; the profile's switch is 0.
-  EXPECT_EQ(table->item(51, 1)->text(), QStringLiteral("no"));
-  EXPECT_TRUE(table->item(51, 2)->text().contains(QStringLiteral("HABILITAR es 0")));
-  EXPECT_EQ(table->item(56, 1)->text(), QStringLiteral("sí, fila 55"));
-  EXPECT_EQ(table->item(92, 0)->text(), QStringLiteral("control ?Button1 (campo 1)"));
-  EXPECT_EQ(table->item(92, 1)->text(), QStringLiteral("oculto"));
+  EXPECT_EQ(window.Cell(51, 1), QStringLiteral("no"));
+  EXPECT_TRUE(window.Cell(51, 2).contains(QStringLiteral("HABILITAR es 0")));
+  EXPECT_EQ(window.Cell(56, 1), QStringLiteral("sí, fila 55"));
+  EXPECT_EQ(window.Cell(92, 0), QStringLiteral("control ?Button1 (campo 1)"));
+  EXPECT_EQ(window.Cell(92, 1), QStringLiteral("oculto"));
 }
 
-TEST_F(ExplainWindowTest, TypingFiltersTheRows) {
+// The nodes' texts (trimmed of the entry number and the indentation) the filter shows.
+QStringList Shown(const ExplainWindow& window) {
+  QStringList shown;
+  for (int row = 0; row < window.VisibleRows(); ++row) shown << window.Cell(row, 0).mid(4).trimmed();
+  return shown;
+}
+
+// The filter folds case and accents as the quick search does and looks at what a user
+// means: the node's text and the texts above it, and the reason, not what accepting it
+// would do (every action names the warehouse). Only the rows let through are in the
+// table a screen reader reads, and the count says how many.
+TEST_F(ExplainWindowTest, TheFilterMatchesAsTheQuickSearchOnTheNodeItsPathAndTheReason) {
   ExplainWindow window(explanation_);
-  auto* filter = window.findChild<QLineEdit*>(QStringLiteral("explainFilter"));
-  ASSERT_NE(filter, nullptr);
-  QTest::keyClicks(filter, QStringLiteral("generales"));
-  EXPECT_EQ(window.VisibleRows(), 2);
-  filter->clear();
+  QTest::keyClicks(window.Filter(), QStringLiteral("fisico"));
+  EXPECT_TRUE(Shown(window).contains(QStringLiteral("Inventario Físico"))) << Shown(window).join(", ").toStdString();
+
+  struct Case {
+    const char* typed;
+    QStringList first;  // the shown nodes, from the top, as many as given
+    int count;  // -1: not checked
+  };
+  const Case cases[] = {
+      {"generales", {"Generales", "Generales"}, 2},
+      // A word of a node above: the reports' quotations, not the procedure's.
+      {"informes cotiz", {"Cotizaciones"}, 1},
+      // Letters in order of the node's own text.
+      {"ctzcns", {"Cotizaciones", "Cotizaciones"}, 2},
+      // In the reason only.
+      {"denegado", {"Generar Ayuda sobre..."}, 1},
+      {"Ñandú", {}, 0},
+  };
+  for (const Case& c : cases) {
+    window.SetFilter(QString::fromUtf8(c.typed));
+    const QStringList shown = Shown(window);
+    EXPECT_EQ(shown.mid(0, static_cast<int>(c.first.size())), c.first)
+        << c.typed << ": " << shown.join(", ").toStdString();
+    if (c.count >= 0) {
+      EXPECT_EQ(window.VisibleRows(), c.count) << c.typed;
+    }
+  }
+  EXPECT_EQ(window.Count()->text(), QStringLiteral("Sin resultados (de 97 filas)"));
+
+  // "bodega": the warehouse nodes and the reasons that name one, not every row.
+  window.SetFilter(QStringLiteral("bodega"));
+  const QStringList bodega = Shown(window);
+  EXPECT_GT(bodega.size(), 0);
+  EXPECT_LT(bodega.size(), 20) << bodega.join(", ").toStdString();
+  EXPECT_TRUE(bodega.contains(QStringLiteral("Catálogo de Bodegas")));
+  EXPECT_EQ(window.Count()->text(), QStringLiteral("%1 de 97 filas").arg(bodega.size()));
+  EXPECT_EQ(window.Filter()->accessibleDescription(), window.Count()->text());
+
+  // What a screen reader finds: the table of the shown rows alone, its first cell one of them.
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window.Table());
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(table->tableInterface(), nullptr);
+  EXPECT_EQ(table->tableInterface()->rowCount(), bodega.size());
+  QAccessibleInterface* cell = table->tableInterface()->cellAt(0, 0);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->text(QAccessible::Name), window.Cell(0, 0));
+
+  window.Filter()->clear();
   EXPECT_EQ(window.VisibleRows(), 97);
-  window.SetFilter(QStringLiteral("denegado"));
-  ASSERT_EQ(window.VisibleRows(), 1);
-  EXPECT_FALSE(window.Table()->isRowHidden(91));  // "Generar Ayuda sobre..."
-  window.SetFilter(QStringLiteral("Ñandú"));
-  EXPECT_EQ(window.VisibleRows(), 0);
+  EXPECT_EQ(table->tableInterface()->rowCount(), 97);
+}
+
+TEST_F(ExplainWindowTest, TheFilterItsClearButtonAndTheTableAreNamed) {
+  ExplainWindow window(explanation_);
+  EXPECT_EQ(window.Filter()->accessibleName(), QStringLiteral("Filtrar"));
+  EXPECT_EQ(window.Table()->accessibleName(), QStringLiteral("Nodos y controles"));
+  const auto buttons = window.Filter()->findChildren<QToolButton*>();
+  ASSERT_FALSE(buttons.isEmpty());
+  for (auto* b : buttons) EXPECT_EQ(b->accessibleName(), QStringLiteral("Borrar el filtro"));
 }
 
 TEST_F(ExplainWindowTest, Screenshot) {

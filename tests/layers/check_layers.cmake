@@ -1,7 +1,9 @@
 # The include graph of the module's layers, read from the sources' #include lines:
 #   runtime <- usercontext <- tree <- launch <- menu <- module
 # A file includes from its own layer and the layers before it, never from one after it;
-# qtview includes from runtime alone, and no layer includes qtview or Qt itself. The tree
+# qtview includes from runtime and search alone, and no layer includes qtview or Qt
+# itself. search (the quick search's matching) is plain data beside the layers: it
+# includes no layer, and only the view may include it. The tree
 # is a model: of runtime it uses only the plain parts (texts, queues, the upper-case
 # rule), never the window, its events, codes or threads.
 # Usage: cmake -DSOURCE_DIR=<the folder that holds the layers' folders> -P check_layers.cmake
@@ -19,7 +21,7 @@ set(tree_runtime_headers fixed_text.hpp record_queue.hpp latin1.hpp)
 
 set(wrong 0)
 set(files_read 0)
-foreach(layer IN LISTS layers ITEMS qtview)
+foreach(layer IN LISTS layers ITEMS qtview search)
   file(GLOB_RECURSE sources LIST_DIRECTORIES false
        "${SOURCE_DIR}/${layer}/*.hpp" "${SOURCE_DIR}/${layer}/*.cpp" "${SOURCE_DIR}/${layer}/*.h")
   list(FIND layers ${layer} rank)
@@ -48,9 +50,15 @@ foreach(layer IN LISTS layers ITEMS qtview)
           # within the layer
         elseif(to STREQUAL "qtview")
           set(reason "only the view knows the view")
+        elseif(layer STREQUAL "search")
+          set(reason "the quick search depends on no layer")
+        elseif(to STREQUAL "search")
+          if(NOT layer STREQUAL "qtview")
+            set(reason "only the view uses the quick search")
+          endif()
         elseif(layer STREQUAL "qtview")
           if(NOT to STREQUAL "runtime")
-            set(reason "the view depends on runtime only")
+            set(reason "the view depends on runtime and search only")
           endif()
         elseif(to STREQUAL "kwomd")
           if(NOT layer STREQUAL "module")

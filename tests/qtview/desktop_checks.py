@@ -5,7 +5,8 @@ Run by desktop_test.sh inside an X session with a window manager and the accessi
 bus, with the demo already started. Input goes through xdotool as real X events; what
 the windows show is read back through AT-SPI, as a screen reader reads it.
 
-    desktop_checks.py CHECK     (walk, focus, dropdown, host, keyboard, quick, reopen, trace, scale)
+    desktop_checks.py CHECK     (walk, focus, dropdown, host, keyboard, quick, reopen, trace, scale,
+                                 quick_click, quick_escape, quick_reader, explain)
 
 Prints one line per failed expectation and exits 1 when there is one.
 """
@@ -500,6 +501,257 @@ def check_scale():
     expect(e.y + e.height <= int(screen[1]), "the tree list runs off the screen")
 
 
+# --- the quick search and the explanation window, as a clerk and a screen reader meet them
+
+
+def focused_objects():
+    """Every object of the demo that says it has the focus, hidden ones included."""
+    app = application()
+    return [a for a in descendants(app) if has(a, pyatspi.STATE_FOCUSED)] if app is not None else []
+
+
+def quick_panel():
+    return find(application(), name="Búsqueda rápida", role="panel")
+
+
+def quick_entry():
+    return find(application(), role="text", name="Búsqueda rápida")
+
+
+def quick_items():
+    """The result items of the quick-search list, shown or not."""
+    results = find(application(), name="Resultados", showing=False)
+    return [c for c in descendants(results) if c.getRoleName() == "list item"] if results is not None else []
+
+
+def open_quick(menu):
+    xdotool("windowactivate", "--sync", xdotool("search", "--onlyvisible", "--name", "^" + menu.name + "$"))
+    xdotool("key", "ctrl+k")
+    entry = wait_for(quick_entry, 5)
+    if entry is not None:
+        wait_for(lambda: has(entry, pyatspi.STATE_FOCUSED), 5)
+    return entry
+
+
+def procedure_window(code, seconds=10.0):
+    """A window whose title ends with the procedure's code (the title may name the node first)."""
+    return visible_window("%s$" % code, seconds)
+
+
+def close_procedure(code):
+    window = xdotool("search", "--onlyvisible", "--name", "%s$" % code).split("\n")[0]
+    xdotool("windowactivate", "--sync", window)
+    xdotool("key", "alt+F4")
+    gone("%s$" % code)
+    return menu_window()
+
+
+def check_quick_click():
+    """A click on a result starts it as Enter does, and a double-click starts it once: the
+    second click does not reach the tree under the closed panel."""
+    menu = menu_window()
+    if not expect(menu is not None, "the menu window is not in the accessible tree"):
+        return
+    title = "KWOC1:BRWCTZV"
+    for clicks in (1, 2):
+        entry = open_quick(menu)
+        if not expect(entry is not None, "Ctrl+K showed no quick search"):
+            return
+        xdotool("type", "--delay", "40", "cotiz")
+        first = wait_for(lambda: next((i for i in quick_items() if has(i, pyatspi.STATE_SHOWING)), None), 5)
+        if not expect(first is not None, "'cotiz' listed no result"):
+            return
+        mark = len(trace_lines())
+        x, y = centre(first)
+        xdotool("mousemove", str(x), str(y))
+        time.sleep(0.2)
+        xdotool("click", "--repeat", str(clicks), "--delay", "80", "1")
+        saw = module_saw(mark, title)
+        if saw is None:
+            expect(False, "a %s on the first result started nothing" % ("click" if clicks == 1 else "double-click"))
+            return
+        time.sleep(1.0)  # a second start would have reached the module by now
+        accepts = [l for l in trace_lines()[mark:] if l.get("op") == "TakeAccepted"]
+        expect(len(accepts) == 1, "a %s on a result reached the module as %d accepts" %
+               ("click" if clicks == 1 else "double-click", len(accepts)))
+        expect(wait_for(lambda: quick_panel() is None, 2) is not None, "the panel stayed after a click")
+        menu = close_procedure(title)
+        if not expect(menu is not None, "the menu did not come back after the procedure closed"):
+            return
+
+
+def check_quick_escape():
+    """Escape gives the focus back to where it was before Ctrl+K: the tree with its
+    selected row (so Enter starts that row) or the find entry."""
+    menu = menu_window()
+    if not expect(menu is not None, "the menu window is not in the accessible tree"):
+        return
+    tree = find(menu, role="tree")
+    row = wait_for(lambda: next((c for c in cells(tree) if c.name == "Cotizaciones"), None), 5)
+    if not expect(row is not None, "no row 'Cotizaciones'"):
+        return
+    click(row)
+    expect(wait_for(lambda: selected_rows(tree) == ["Cotizaciones"] and has(tree, pyatspi.STATE_FOCUSED), 5)
+           is not None, "a click on 'Cotizaciones' did not select it in the focused tree")
+    if not expect(open_quick(menu) is not None, "Ctrl+K showed no quick search"):
+        return
+    xdotool("type", "--delay", "40", "inv")
+    xdotool("key", "Escape")
+    expect(wait_for(lambda: has(tree, pyatspi.STATE_FOCUSED), 5) is not None,
+           "after Escape the focus is on %r, not the tree" % [a.name for a in focused_objects()])
+    button = find(menu, role="push button", name="Definidos por Usuario")
+    expect(button is None or not has(button, pyatspi.STATE_FOCUSED), "Escape gave 'Definidos por Usuario' the focus")
+    xdotool("key", "Return")
+    expect(procedure_window("KWOC1:BRWCTZV") is not None, "Enter after Escape did not start the tree's 'Cotizaciones'")
+    expect(not xdotool("search", "--onlyvisible", "--name", "BRWBAT$"), "Enter after Escape started VHCSG:BRWBAT")
+    menu = close_procedure("KWOC1:BRWCTZV")
+    if not expect(menu is not None, "the menu did not come back"):
+        return
+
+    # From the find entry: Escape gives it the focus again.
+    entry = find(menu, role="text", name="Buscar")
+    click(entry)
+    wait_for(lambda: has(entry, pyatspi.STATE_FOCUSED), 5)
+    xdotool("key", "ctrl+k")
+    wait_for(lambda: quick_entry() is not None and has(quick_entry(), pyatspi.STATE_FOCUSED), 5)
+    xdotool("key", "Escape")
+    expect(wait_for(lambda: has(entry, pyatspi.STATE_FOCUSED), 5) is not None,
+           "after Escape from the find entry the focus is on %r" % [a.name for a in focused_objects()])
+
+
+def check_quick_reader():
+    """What a screen reader finds in the quick search: a named panel; the number of
+    results or "Sin resultados", shown and said as the entry's description; the entry
+    keeps the focus while the user types, alone focused; the result Enter starts is the
+    list's selection, Down and Up stop at the last and the first; nothing of the closed
+    panel reports showing, selected or focused."""
+    menu = menu_window()
+    if not expect(menu is not None, "the menu window is not in the accessible tree"):
+        return
+    entry = open_quick(menu)
+    if not expect(entry is not None, "Ctrl+K showed no quick search"):
+        return
+    panel = quick_panel()
+    expect(panel is not None, "no panel named 'Búsqueda rápida' (roles: %r)" %
+           sorted({a.getRoleName() for a in descendants(application()) if a.name == "Búsqueda rápida"}))
+    # Empty, with nothing started yet: nothing recent.
+    none = wait_for(lambda: find(application(), role="label", name="Sin resultados"), 5)
+    expect(none is not None, "an empty quick search with nothing recent does not show 'Sin resultados'")
+    expect(entry.description == "Sin resultados", "the entry's description is %r" % entry.description)
+
+    # Every object shown named, with a full list (its scroll bar showing) and an empty one.
+    for typed, then in (("a", "BackSpace"), ("xqzw", "ctrl+a BackSpace")):
+        xdotool("type", typed)
+        time.sleep(0.5)
+        nameless = [a.getRoleName() for a in descendants(panel or application())
+                    if has(a, pyatspi.STATE_SHOWING) and a.name == "" and a.getRoleName() != "filler"]
+        expect(not nameless, "with %r typed, objects of the panel show without a name: %r" % (typed, nameless))
+        xdotool("key", *then.split())
+    time.sleep(0.3)
+
+    # The entry keeps the focus, alone in the panel, at every key.
+    for typed in "cotizaciones":
+        xdotool("type", typed)
+        time.sleep(0.2)
+        focused = [a for a in descendants(quick_panel() or application()) if has(a, pyatspi.STATE_FOCUSED)]
+        expect(len(focused) == 1 and focused[0].getRoleName() == "text" and has(entry, pyatspi.STATE_FOCUSED),
+               "after typing %r the focused objects of the panel are %r" %
+               (typed, [(a.getRoleName(), a.name) for a in focused]))
+    expect(wait_for(lambda: find(application(), role="label", name="2 resultados"), 5) is not None,
+           "'cotizaciones' does not show '2 resultados'")
+    items = [i for i in quick_items() if has(i, pyatspi.STATE_SHOWING)]
+    expect(len(items) == 2, "'cotizaciones' lists %r" % [i.name for i in items])
+    if len(items) != 2:
+        return
+    selected = lambda: [i.name for i in items if has(i, pyatspi.STATE_SELECTED)]
+    expect(selected() == [items[0].name], "the first result is not the selection: %r" % selected())
+    expect(entry.description.startswith("1 de 2: "), "the entry's description is %r" % entry.description)
+    for _ in range(3):
+        xdotool("key", "Down")
+    expect(wait_for(lambda: selected() == [items[1].name], 5) is not None,
+           "Down past the last result left the selection on %r" % selected())
+    expect(entry.description == "2 de 2: " + items[1].name, "the entry's description is %r" % entry.description)
+    for _ in range(3):
+        xdotool("key", "Up")
+    expect(wait_for(lambda: selected() == [items[0].name], 5) is not None,
+           "Up past the first result left the selection on %r" % selected())
+    expect(has(entry, pyatspi.STATE_FOCUSED), "the arrows took the focus from the entry")
+
+    xdotool("type", "--delay", "40", "xqzw")
+    expect(wait_for(lambda: find(application(), role="label", name="Sin resultados"), 5) is not None,
+           "a query with no match does not show 'Sin resultados'")
+    expect(wait_for(lambda: entry.description == "Sin resultados", 5) is not None,
+           "the entry's description is %r" % entry.description)
+    expect(not [i for i in quick_items() if has(i, pyatspi.STATE_SHOWING)], "results show for 'xqzw'")
+    if panel is not None:
+        roles = {a.name: a.getRoleName() for a in descendants(panel) if has(a, pyatspi.STATE_SHOWING)}
+        expect(roles.get("Resultados") == "list" and roles.get("Sin resultados") == "label",
+               "the panel's list and count: %r" % roles)
+
+    # Down, Down, Enter on "cotizaciones": the second result starts.
+    for _ in range(4):
+        xdotool("key", "BackSpace")
+    time.sleep(0.3)
+    xdotool("key", "Down")
+    xdotool("key", "Down")
+    xdotool("key", "Return")
+    expect(procedure_window("JYVC8:WINCLACTZ") is not None, "Enter on the last result did not start it")
+    time.sleep(0.5)
+    stale = [(i.name, sorted(s for s in ("showing", "selected", "focused")
+                             if has(i, getattr(pyatspi, "STATE_" + s.upper())))) for i in quick_items()]
+    stale = [x for x in stale if x[1]]
+    expect(not stale, "items of the closed quick search still report %r" % stale)
+    expect(quick_panel() is None, "the closed panel reports showing")
+
+
+def check_explain():
+    """The explanation window: the filter, its clear button and the table named; the
+    filter folds accents ("fisico" finds "Inventario Físico"), leaves out the action
+    column ("bodega" is not every row), and a screen reader's table holds only the rows
+    shown, with their number."""
+    menu = menu_window()
+    host = wait_for(lambda: top_window("Sistema de Inventarios"))
+    if not expect(menu is not None and host is not None, "the menu or the host is not in the accessible tree"):
+        return
+    item = find(host, role="menu item", name="Explicar el menú…", showing=False)
+    if not expect(item is not None, "no 'Explicar el menú…' in the host"):
+        return
+    item.queryAction().doAction(0)
+    window = wait_for(lambda: top_window("Explicar el menú"), 10)
+    if not expect(window is not None, "'Explicar el menú…' opened no window"):
+        return
+    filt = find(window, role="text", name="Filtrar")
+    table = find(window, role="table", name="Nodos y controles")
+    clear = find(window, role="push button", name="Borrar el filtro", showing=False)
+    expect(filt is not None, "the filter is not a text named 'Filtrar' (texts: %r)" %
+           [a.name for a in descendants(window) if a.getRoleName() == "text"])
+    expect(table is not None, "the table is not named 'Nodos y controles' (tables: %r)" %
+           [a.name for a in descendants(window) if a.getRoleName() == "table"])
+    expect(clear is not None, "the filter's clear button is not named 'Borrar el filtro'")
+    if filt is None or table is None:
+        return
+    rows = lambda: table.queryTable().nRows
+    first_cells = lambda: [table.queryTable().getAccessibleAt(r, 0).name for r in range(rows())]
+    expect(rows() == 97, "the table holds %d rows before any filter" % rows())
+    click(filt)
+    wait_for(lambda: has(filt, pyatspi.STATE_FOCUSED), 5)
+    xdotool("type", "--delay", "40", "fisico")
+    found = wait_for(lambda: rows() < 97 and first_cells(), 5) or []
+    expect(any("Inventario Físico" in c for c in found), "'fisico' shows %r" % found)
+    count = find(window, role="label", name="%d de 97 filas" % rows())
+    expect(count is not None, "no label says '%d de 97 filas'" % rows())
+    expect(filt.description == "%d de 97 filas" % rows(), "the filter's description is %r" % filt.description)
+    xdotool("key", "ctrl+a")
+    xdotool("type", "--delay", "40", "bodega")
+    shown = wait_for(lambda: rows() != len(found) and first_cells(), 5) or first_cells()
+    expect(0 < len(shown) < 30, "'bodega' shows %d rows" % len(shown))
+    expect(has(filt, pyatspi.STATE_FOCUSED), "typing took the focus from the filter")
+    focused = [a for a in descendants(window) if has(a, pyatspi.STATE_FOCUSED)]
+    expect(len(focused) == 1, "objects of the explanation focused at once: %r" %
+           [(a.getRoleName(), a.name) for a in focused])
+    xdotool("key", "Escape")
+
+
 CHECKS = {
     "walk": check_walk,
     "focus": check_focus,
@@ -510,6 +762,10 @@ CHECKS = {
     "reopen": check_reopen,
     "scale": check_scale,
     "trace": check_trace,
+    "quick_click": check_quick_click,
+    "quick_escape": check_quick_escape,
+    "quick_reader": check_quick_reader,
+    "explain": check_explain,
 }
 
 if __name__ == "__main__":

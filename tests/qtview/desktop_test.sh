@@ -46,7 +46,7 @@ fi
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # The trace check reads what crosses the module's edge from the demo's trace (JSON Lines, UTF-8).
 trace=()
-if [[ "${check}" == trace ]]; then
+if [[ "${check}" == trace || "${check}" == quick_click ]]; then
   export DEMO_TRACE="${x_work}/trace.jsonl"
   trace=(--trace "${DEMO_TRACE}")
 fi

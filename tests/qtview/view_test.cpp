@@ -9,7 +9,7 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -763,8 +763,9 @@ class ViewTest : public QObject {
     QCOMPARE(popup->Entry()->accessibleName(), QStringLiteral("Búsqueda rápida"));
     QCOMPARE(popup->Results()->accessibleName(), QStringLiteral("Resultados"));
     QTest::keyClicks(popup->Entry(), QStringLiteral("A I"));
-    QCOMPARE(popup->Results()->count(), 1);
-    QCOMPARE(popup->Results()->item(0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("Uno.a › Uno.a.i"));
+    QCOMPARE(popup->Results()->model()->rowCount(), 1);
+    QCOMPARE(popup->Results()->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
+             QStringLiteral("Uno.a › Uno.a.i"));
     QTest::keyClick(popup->Entry(), Qt::Key_Return);
     QVERIFY(!popup->isVisible());
     QVERIFY(window_->Settle());
@@ -790,7 +791,7 @@ class ViewTest : public QObject {
     window_->ClearTaken();
     QTest::keyClick(view_, Qt::Key_K, Qt::ControlModifier);
     QTRY_VERIFY(popup->isVisible());
-    QCOMPARE(popup->Results()->count(), 1);
+    QCOMPARE(popup->Results()->model()->rowCount(), 1);
     QTest::keyClick(popup->Entry(), Qt::Key_Escape);
     QVERIFY(!popup->isVisible());
     QVERIFY(window_->Settle());

@@ -1,6 +1,6 @@
 // Quick search over the real catalogue's texts: what a clerk types, without accents and
 // in any case, and what comes first.
-#include "qtview/quick_search.hpp"
+#include "search/quick_search.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +12,28 @@
 
 namespace {
 
-using kw::qtview::QuickMatch;
-using kw::qtview::QuickSearch;
+using kw::search::QuickMatch;
+using kw::search::QuickSearch;
+using kw::search::RowText;
 
-std::vector<kw::ListRow> CatalogueRows() {
-  std::vector<kw::ListRow> rows;
-  for (const auto& e : kw::tree::InventoryCatalogue()) {
-    rows.push_back(kw::ListRow{.text = std::string(e.text.Clipped()), .level = e.level});
-  }
+struct Row {
+  std::string text;
+  int level = 1;
+};
+
+std::vector<Row> CatalogueRows() {
+  std::vector<Row> rows;
+  for (const auto& e : kw::tree::InventoryCatalogue()) rows.push_back({std::string(e.text.Clipped()), e.level});
   return rows;
+}
+
+bool Set(QuickSearch& search, const std::vector<Row>& rows) {
+  return search.SetRows(rows.size(), [&rows](std::size_t i) { return RowText{rows[i].text, rows[i].level}; });
 }
 
 class QuickSearchTest : public ::testing::Test {
  protected:
-  void SetUp() override { search_.SetRows(CatalogueRows()); }
+  void SetUp() override { Set(search_, CatalogueRows()); }
   // The texts of the first `n` results (UTF-8).
   std::vector<std::string> First(std::string_view query, std::size_t n, const std::vector<std::string>& recent = {}) {
     std::vector<std::string> out;
@@ -56,17 +64,17 @@ INSTANTIATE_TEST_SUITE_P(
         // No accents typed, accents in the text; equal matches in the tree's order.
         Query{"catalogo", "catalogo", {"Catálogo de Artículos", "Catálogo de Bodegas", "Catálogo de Artículos"}},
         // Word starts in order, across words.
-        Query{"mov_inv", "mov inv", {"Movimiento de Inventarios", "Movimiento de Inventarios", "Movimientos de Inventarios"}},
+        Query{"mov_inv",
+              "mov inv",
+              {"Movimiento de Inventarios", "Movimiento de Inventarios", "Movimientos de Inventarios"}},
         Query{"cotiz", "cotiz", {"Cotizaciones", "Cotizaciones"}},
         // Case does not matter; a word start beats letters in order.
         Query{"TRASLADO", "TRASLADO", {"Traslados de Articulos"}},
         // "ñ" folds to "n", "Á" to "a".
-        Query{"enye_typed", "compañ", {"Compañías"}},
-        Query{"enye_folded", "diseno", {"Diseño de Informes"}},
+        Query{"enye_typed", "compañ", {"Compañías"}}, Query{"enye_folded", "diseno", {"Diseño de Informes"}},
         Query{"accent_in_query", "CATÁLOGO BOD", {"Catálogo de Bodegas"}},
         // Letters in order, the weakest match, when no word starts so.
-        Query{"letters", "ctz", {"Cotizaciones", "Contabilización", "Cotizaciones"}},
-        Query{"nothing", "xqzw", {}}),
+        Query{"letters", "ctz", {"Cotizaciones", "Contabilización", "Cotizaciones"}}, Query{"nothing", "xqzw", {}}),
     [](const ::testing::TestParamInfo<Query>& test) { return std::string(test.param.name); });
 
 TEST_F(QuickSearchTest, MatchesAreRankedWholeWordsThenWordStartsThenLetters) {
@@ -89,7 +97,6 @@ TEST_F(QuickSearchTest, MatchesAreRankedWholeWordsThenWordStartsThenLetters) {
 }
 
 TEST_F(QuickSearchTest, RecentNodesComeFirstNewestFirst) {
-  const auto rows = CatalogueRows();
   // The two "Cotizaciones" differ by their path: the report under "Informes" was started last.
   int report = -1, procedure = -1;
   for (int i = 0; i < search_.Size(); ++i) {
@@ -114,15 +121,76 @@ TEST_F(QuickSearchTest, RecentNodesComeFirstNewestFirst) {
   ASSERT_EQ(empty.size(), 2u);
   EXPECT_EQ(empty[0].row, procedure);
   EXPECT_EQ(empty[1].row, report);
-  EXPECT_EQ(kw::Utf8FromLatin1(search_.Path(report)), "Sistema de Inventarios\x1FInformes\x1F" "Cotizaciones");
-  (void)rows;
+  EXPECT_EQ(kw::Utf8FromLatin1(search_.Path(report)),
+            "Sistema de Inventarios\x1FInformes\x1F"
+            "Cotizaciones");
+}
+
+TEST_F(QuickSearchTest, ARecentRowMatchingByLettersComesBeforeAWholeWordMatch) {
+  // "inventarios" is a whole word of "Movimiento de Inventarios" and only letters in
+  // order of "Inventario Físico": started last, the weaker match comes first.
+  int lettersOnly = -1, wholeWord = -1;
+  for (const auto& r : search_.Find("inventarios", {}, 500)) {
+    if (r.match == QuickMatch::WholeWords && wholeWord < 0) wholeWord = r.row;
+    if (r.match == QuickMatch::Letters) lettersOnly = r.row;
+  }
+  ASSERT_GE(wholeWord, 0);
+  ASSERT_GE(lettersOnly, 0) << "no row holds the letters of 'inventarios' only in order";
+  const auto ranked = search_.Find("inventarios", {search_.Path(lettersOnly)}, 3);
+  ASSERT_GE(ranked.size(), 2u);
+  EXPECT_EQ(ranked[0].row, lettersOnly);
+  EXPECT_EQ(ranked[0].match, QuickMatch::Letters);
+  EXPECT_EQ(ranked[0].recent, 0);
+  EXPECT_EQ(ranked[1].row, wholeWord);
+}
+
+TEST(QuickSearchRows, TheSameRowsAreNotIndexedAgainAndChangedOnesAre) {
+  auto rows = CatalogueRows();
+  QuickSearch kept;
+  EXPECT_TRUE(Set(kept, rows));
+  // A branch closed (the level's sign) changes nothing the search sees.
+  rows[3].level = -rows[3].level;
+  EXPECT_FALSE(Set(kept, rows));
+  // A text changed halfway, a row moved deeper, the last rows gone, rows added: each
+  // time the same answers as a search given the rows afresh.
+  const auto same = [&](const char* what) {
+    QuickSearch fresh;
+    Set(fresh, rows);
+    ASSERT_EQ(kept.Size(), fresh.Size()) << what;
+    for (int i = 0; i < fresh.Size(); ++i) {
+      ASSERT_EQ(kept.Path(i), fresh.Path(i)) << what << ", row " << i;
+    }
+    for (const char* q : {"cotiz", "inv de", "zq", "informes", "a"}) {
+      const auto a = kept.Find(q, {fresh.Path(fresh.Size() - 1)}, 200);
+      const auto b = fresh.Find(q, {fresh.Path(fresh.Size() - 1)}, 200);
+      ASSERT_EQ(a.size(), b.size()) << what << ", " << q;
+      for (std::size_t k = 0; k < a.size(); ++k) {
+        ASSERT_EQ(a[k].row, b[k].row) << what << ", " << q;
+        ASSERT_EQ(a[k].marked, b[k].marked) << what << ", " << q;
+      }
+    }
+  };
+  rows[40].text = "Zqueta Nueva";
+  EXPECT_TRUE(Set(kept, rows));
+  same("text changed");
+  rows[41].level = std::abs(rows[41].level) + 1;
+  EXPECT_TRUE(Set(kept, rows));
+  same("row moved deeper");
+  rows.resize(60);
+  EXPECT_TRUE(Set(kept, rows));
+  same("rows gone");
+  rows.push_back({"Informes Zq", 2});
+  rows.push_back({"", 3});
+  EXPECT_TRUE(Set(kept, rows));
+  same("rows added");
+  EXPECT_FALSE(Set(kept, rows));
 }
 
 TEST(QuickSearchFold, LowerCaseWithoutAccentsOneCharacterForOne) {
   const std::string from = kw::Latin1FromUtf8("AÁÀÄÂáàäâÉéÍíÓóÚúÜüÑñÇçÝýÿZz9 ×÷ß");
   const std::string want = "aaaaaaaaaeeiioouuuunnccyyyzz9 \xD7\xF7\xDF";
   std::string got;
-  for (char c : from) got += QuickSearch::Fold(c);
+  for (char c : from) got += kw::search::Fold(c);
   EXPECT_EQ(got, want);
 }
 

@@ -1,0 +1,58 @@
+// The quick search of one window's tree list: keeps the rows indexed while they stay the
+// same, opens the panel over the tree (Ctrl+K) and says which row the user picked. A
+// result picked with the mouse keeps the tree from taking the rest of a double-click as
+// a click of its own. GUI thread.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "search/quick_search.hpp"
+
+class QWidget;
+
+namespace kw::qtview {
+
+class QuickSearchPopup;
+class TreeList;
+class TreeRowsModel;
+
+class QuickSearchController final : public QObject {
+  Q_OBJECT
+
+ public:
+  using RecentList = std::function<std::vector<std::string>()>;
+  // The panel is made in `window`; `recent` gives the recent nodes' paths when asked.
+  QuickSearchController(QWidget* window, RecentList recent);
+  ~QuickSearchController() override;
+
+  // Opens the panel over `tree`, whose rows `model` holds.
+  void Open(TreeList* tree, const TreeRowsModel& model);
+  void Close();
+  QuickSearchPopup* Popup() const { return popup_; }
+  const search::QuickSearch& Search() const { return search_; }
+
+  // The texts from the top row down to `flat`, joined by "\x1F": a node's name in the
+  // recent list.
+  static std::string PathOf(const TreeRowsModel& model, int flat);
+
+ signals:
+  // The flat row (from 0) the user picked.
+  void Picked(int row);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  search::QuickSearch search_;
+  QuickSearchPopup* popup_ = nullptr;
+  QPointer<QWidget> tree_;  // the tree the panel opened over last
+  QPointer<QObject> viewport_;  // its viewport, watched for the rest of a double-click
+  QElapsedTimer sincePick_;  // since a result was clicked; invalid otherwise
+};
+
+}  // namespace kw::qtview
