@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 
 #include "runtime/latin1.hpp"
 #include "tree/catalogue.hpp"
@@ -85,6 +86,12 @@ std::size_t PlainFirstWithText(const std::vector<PlainNode>& nodes, std::string_
     if (nodes[i].text == text) return i + 1;
   }
   return 0;
+}
+
+std::string LoadNow() {
+  std::ifstream in("/proc/loadavg");
+  std::string minute;
+  return in >> minute ? "load " + minute : "load unknown";
 }
 
 }  // namespace kw::bench

@@ -72,6 +72,10 @@ void PlainExpandAll(std::vector<PlainNode>& nodes);
 std::size_t PlainFind(const std::vector<PlainNode>& nodes, std::string_view upperNeedle, std::size_t start);
 std::size_t PlainFirstWithText(const std::vector<PlainNode>& nodes, std::string_view text);
 
+// The machine's load average over the last minute, as "load 2.31", printed beside each
+// figure: the ratios hold on a busy machine, and the load says how busy it was.
+std::string LoadNow();
+
 // Counts the heap while it lives, from zero: the most held at once by the blocks
 // allocated since it began (a block freed that it did not see counts as nothing freed).
 // One at a time; the count is process-wide.

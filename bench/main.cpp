@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
     if (!subject || !baseline) return 0.0;
     const double s = Median(subject->times);
     const double b = Median(baseline->times);
-    std::printf("%s: %.3f %s (ratio %.2f vs %s)\n", label, s, subject->unit.c_str(), s / b, baselineLabel);
+    std::printf("%s: %.3f %s (ratio %.2f vs %s) [%s]\n", label, s, subject->unit.c_str(), s / b, baselineLabel,
+                LoadNow().c_str());
     return s / b;
   };
   const char* copySort = "copy of the 91 texts and levels into a vector, distinct texts sorted";

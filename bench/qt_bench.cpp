@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench_support.hpp"
 #include "module/module_frame.hpp"
 #include "runtime/threads.hpp"
 
@@ -75,7 +76,8 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 double PrintPair(const std::string& name, double subjectMs, double baselineMs, const std::string& baseline) {
   const double ratio = baselineMs > 0 ? subjectMs / baselineMs : 0;
-  std::printf("%s: %.3f ms (ratio %.2f vs %s)\n", name.c_str(), subjectMs, ratio, baseline.c_str());
+  std::printf("%s: %.3f ms (ratio %.2f vs %s) [%s]\n", name.c_str(), subjectMs, ratio, baseline.c_str(),
+              LoadNow().c_str());
   std::fflush(stdout);
   return ratio;
 }

@@ -156,8 +156,8 @@ bool ScaleFigures(int rounds) {
     const double ratio = Median(ratios[i]);
     // 10^6 nodes show where the curve goes; the goals reach to 10^5.
     if (c.count <= 100000) worst = std::max(worst, ratio);
-    std::printf("scale, %zu nodes: %.1f ns/node (ratio %.2f vs 100 nodes in the same rounds, median of %d)\n", c.count,
-                Median(c.perNode), ratio, rounds);
+    std::printf("scale, %zu nodes: %.1f ns/node (ratio %.2f vs 100 nodes in the same rounds, median of %d) [%s]\n",
+                c.count, Median(c.perNode), ratio, rounds, LoadNow().c_str());
     const double record = sizeof(tree::NodeRecord);
     const double peak = static_cast<double>(c.peak) / static_cast<double>(c.count);
     if (c.count <= 100000) heapWorst = std::max(heapWorst, peak / record);
