@@ -232,7 +232,9 @@ bool FeltFigures(BenchApp& app, int repetitions) {
 
       Samples expand, collapse, find;
       const std::string findText = needle;
-      for (int r = 0; ok && r < repetitions + 1; ++r) {  // the first of each warms up
+      // The smaller tree thrice as often: its figures are the shorter and the noisier.
+      const int reps = n == 10000 ? 3 * repetitions : repetitions;
+      for (int r = 0; ok && r < reps + 1; ++r) {  // the first of each warms up
         for (int k = 0; ok && k < 2; ++k) {
           const bool menu = (r + k) % 2 == 0;
           double e = 0, c = 0, f = 0;
