@@ -23,17 +23,25 @@
 namespace kw::bench {
 namespace {
 
-// Runs this program again with `args` and reads the time it prints; negative on failure.
-double RunChild(const std::string& args) {
+struct ChildTimes {
+  double ms = -1;
+  double arrivedMs = 0;  // the menu's: to the view's first call on the GUI thread
+  double builtMs = 0;  // to the view built and shown
+};
+
+// Runs this program again with `args` and reads the times it prints; a negative time on
+// failure.
+ChildTimes RunChild(const std::string& args) {
   char self[4096] = {};
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return -1;
+  if (length <= 0) return {};
   const std::string command = "'" + std::string(self, static_cast<std::size_t>(length)) + "' " + args + " 2>/dev/null";
   FILE* out = popen(command.c_str(), "r");
-  if (!out) return -1;
-  double ms = -1;
-  if (std::fscanf(out, "cold-open-ms %lf", &ms) != 1) ms = -1;
-  return pclose(out) == 0 ? ms : -1;
+  if (!out) return {};
+  ChildTimes t;
+  if (std::fscanf(out, "cold-open-ms %lf %lf %lf", &t.ms, &t.arrivedMs, &t.builtMs) < 1) t.ms = -1;
+  if (pclose(out) != 0) t.ms = -1;
+  return t;
 }
 
 }  // namespace
@@ -55,8 +63,9 @@ bool ColdOpenChild(BenchApp& app, const std::string& which, const std::string& s
     PlainWindow plain(spec);
     plain.Refill(spec.rows);
     plain.Window()->show();
+    const auto shown = Clock::now();
     if (!RunUntil([&] { return app.FrameSeen(); })) return false;
-    std::printf("cold-open-ms %.3f\n", Ms(app.FrameAt() - t0));
+    std::printf("cold-open-ms %.3f 0 %.3f\n", Ms(app.FrameAt() - t0), Ms(shown - t0));
     return true;
   }
   module::ModuleStart();
@@ -70,7 +79,7 @@ bool ColdOpenChild(BenchApp& app, const std::string& which, const std::string& s
     const auto opening = host.Open(hub);
     if (opening) {
       ok = which != "spec" || WriteSpec(SpecOf(*host.View()), specPath);
-      std::printf("cold-open-ms %.3f\n", opening->openMs);
+      std::printf("cold-open-ms %.3f %.3f %.3f\n", opening->openMs, opening->arrivedMs, opening->builtMs);
       ok = host.Close().has_value() && ok;
     }
   }
@@ -81,14 +90,20 @@ bool ColdOpenChild(BenchApp& app, const std::string& which, const std::string& s
 
 bool ColdOpenFigures(int runs) {
   const std::string spec = "/tmp/kwomd_cold_spec_" + std::to_string(getpid()) + ".txt";
-  bool ok = RunChild("--cold spec --spec '" + spec + "'") >= 0 && QFile::exists(QString::fromStdString(spec));
-  std::vector<double> menu, plain;
+  bool ok = RunChild("--cold spec --spec '" + spec + "'").ms >= 0 && QFile::exists(QString::fromStdString(spec));
+  std::vector<double> menu, plain, arrived, built, plainBuilt;
   for (int r = 0; ok && r < runs; ++r) {
     for (int k = 0; ok && k < 2; ++k) {
       const bool isMenu = (r + k) % 2 == 0;
-      const double ms = RunChild(isMenu ? "--cold menu" : "--cold plain --spec '" + spec + "'");
-      ok = ms >= 0;
-      (isMenu ? menu : plain).push_back(ms);
+      const ChildTimes t = RunChild(isMenu ? "--cold menu" : "--cold plain --spec '" + spec + "'");
+      ok = t.ms >= 0;
+      (isMenu ? menu : plain).push_back(t.ms);
+      if (isMenu) {
+        arrived.push_back(t.arrivedMs);
+        built.push_back(t.builtMs);
+      } else {
+        plainBuilt.push_back(t.builtMs);
+      }
     }
   }
   std::remove(spec.c_str());
@@ -100,6 +115,11 @@ bool ColdOpenFigures(int runs) {
       PrintPair("menu opened first in a running host, request to first painted frame", Median(menu), Median(plain),
                 "the first plain Qt window with the same controls in a running Qt program, median of " +
                     std::to_string(runs) + " new processes each");
+  std::printf(
+      "menu opened first, where the time goes (medians): %.3f ms to the view's first call on the GUI thread, "
+      "%.3f ms to the view built and shown, %.3f ms to the first frame; the plain window %.3f ms to built and "
+      "shown\n",
+      Median(arrived), Median(built), Median(menu), Median(plainBuilt));
   return PrintGoal("first opening within 1.2 times the plain window's first", ratio <= 1.2);
 }
 
