@@ -1,7 +1,8 @@
-// kwomd_qt_bench: the Qt figures, each beside plain Qt in the same process, repetitions
+// kwomd_qt_bench: the Qt figures, each beside plain Qt in the same run, repetitions
 // interleaved, one line per figure with its ratio and one goal line per goal.
-//   kwomd_qt_bench [--openings N] [--repetitions N] [--only warm|scale]
-// Runs with any Qt platform; ./bench.sh uses offscreen.
+//   kwomd_qt_bench [--openings N] [--repetitions N] [--cold-runs N] [--only cold|warm|scale|felt]
+// The first openings run this program again as new processes, "--cold menu|plain|spec
+// [--spec FILE]" (see ColdOpenChild). Runs with any Qt platform; ./bench.sh uses offscreen.
 #include "qt_bench.hpp"
 
 #include <QAbstractItemView>
