@@ -13,6 +13,10 @@
 
 #include "usercontext/siblings.hpp"
 
+namespace kw::tree {
+struct ProcedureData;
+}  // namespace kw::tree
+
 namespace kw::bench {
 
 // Every right granted, rights checks on (so the help nodes and the controls are asked
@@ -61,6 +65,10 @@ const std::vector<SourceNode>& CatalogueNodes();
 // catalogue's depths over and over, texts taken from the catalogue with a running number,
 // every text shared by three nodes in a row.
 std::vector<SourceNode> GeneratedNodes(std::size_t count, std::vector<std::string>& storage);
+
+// Fills the tree's node queue as the build does: one node per entry of `source`, each
+// appended from the buffer, the queue emptied and sized first.
+void FillNodes(tree::ProcedureData& data, const std::vector<SourceNode>& source);
 
 // Baselines: the same work done on a plain vector.
 std::vector<PlainNode> CopyNodes(const std::vector<SourceNode>& source);

@@ -41,18 +41,7 @@ constexpr auto kList = +menu::MenuField::List1;
 // The menu's tree made of `source` on its thread, as the build fills it, every branch
 // closed, the first row chosen, and shown.
 void FillMenu(menu::MenuData& data, const std::vector<SourceNode>& source) {
-  auto& qprc = data.QPRC;
-  auto& node = qprc.Buffer();
-  qprc.Free();
-  qprc.Reserve(static_cast<std::int32_t>(source.size()));
-  node.MODULO = "Inventarios";
-  for (const auto& s : source) {
-    node.TEXTO = s.text;
-    node.LEVEL = s.level;
-    node.PROCEDIMIENTO = "KWOC1:BRWMVI";
-    node.PROCESO = "Kwomd";
-    qprc.Add();
-  }
+  FillNodes(data, source);
   tree::FinishNodes(data);
   tree::CollapseAll(data);
   data.window->Select(kList, 1);

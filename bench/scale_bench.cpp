@@ -19,23 +19,6 @@
 namespace kw::bench {
 namespace {
 
-// Fills the tree as the build does: one node per catalogue entry, each appended from the
-// buffer, the queue sized first.
-void Fill(tree::ProcedureData& data, const std::vector<SourceNode>& source) {
-  auto& qprc = data.QPRC;
-  auto& node = qprc.Buffer();
-  qprc.Free();
-  qprc.Reserve(static_cast<std::int32_t>(source.size()));
-  node.MODULO = "Inventarios";
-  for (const auto& s : source) {
-    node.TEXTO = s.text;
-    node.LEVEL = s.level;
-    node.PROCEDIMIENTO = "KWOC1:BRWMVI";
-    node.PROCESO = "Kwomd";
-    qprc.Add();
-  }
-}
-
 // The text list's row of the last node's text (0 before the list is made), and the
 // first node that has that text, where a jump to it lands.
 struct JumpTarget {
@@ -85,7 +68,7 @@ bool Prepare(SizeCase& c, std::string& error) {
   {
     // The most heap held at once while the tree is filled and passed over, from empty queues.
     HeapCount heap;
-    Fill(data, source);
+    FillNodes(data, source);
     TreePass(data, 1);
     c.peak = heap.Peak();
   }
