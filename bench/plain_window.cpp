@@ -211,11 +211,18 @@ PlainWindow::PlainWindow(const WindowSpec& spec) : window_(new QWidget) {
 
 PlainWindow::~PlainWindow() { delete window_; }
 
-void PlainWindow::Refill(const std::vector<SpecRow>& rows) {
-  if (tree_) FillTree(*tree_, *model_, rows);
+void PlainWindow::Refill(const std::vector<SpecRow>& rows, bool onlyChanged) {
+  if (tree_ && !(onlyChanged && rows == shown_)) {
+    FillTree(*tree_, *model_, rows);
+    shown_ = rows;
+  }
   if (combo_) {
-    combo_->clear();
-    combo_->addItems(items_);
+    bool same = onlyChanged && combo_->count() == items_.size();
+    for (int i = 0; same && i < items_.size(); ++i) same = combo_->itemText(i) == items_[i];
+    if (!same) {
+      combo_->clear();
+      combo_->addItems(items_);
+    }
   }
   if (entry_) entry_->clear();
 }

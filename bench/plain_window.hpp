@@ -51,6 +51,7 @@ struct ControlSpec {
 struct SpecRow {
   QString text;
   std::int32_t level = 1;
+  bool operator==(const SpecRow&) const = default;
 };
 
 struct WindowSpec {
@@ -79,8 +80,9 @@ class PlainWindow {
 
   // Fills the tree with `rows` (every branch set open or closed by its level) and the
   // drop-down with the spec's items, empties the entry: what a kept window does before
-  // it shows again.
-  void Refill(const std::vector<SpecRow>& rows);
+  // it shows again. With `onlyChanged`, the tree and the drop-down are left as they are
+  // when they already hold the same.
+  void Refill(const std::vector<SpecRow>& rows, bool onlyChanged = false);
   QWidget* Window() const { return window_; }
   QTreeView* Tree() const { return tree_; }
 
@@ -91,6 +93,7 @@ class PlainWindow {
   QComboBox* combo_ = nullptr;
   QLineEdit* entry_ = nullptr;
   QStringList items_;
+  std::vector<SpecRow> shown_;  // the tree's rows as last filled
 };
 
 // Replaces `model`'s items with `rows`, each hung from the nearest row above it that lies

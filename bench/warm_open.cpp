@@ -22,11 +22,12 @@
 namespace kw::bench {
 namespace {
 
-std::optional<Opening> OpenPlain(BenchApp& app, PlainWindow& plain, const std::vector<SpecRow>& rows, Worker& worker) {
+std::optional<Opening> OpenPlain(BenchApp& app, PlainWindow& plain, const std::vector<SpecRow>& rows, Worker& worker,
+                                 bool onlyChanged = false) {
   Opening o;
   app.WatchFrame();
   const auto t0 = Clock::now();
-  plain.Refill(rows);
+  plain.Refill(rows, onlyChanged);
   plain.Window()->show();
   if (!RunUntil([&] { return app.FrameSeen(); })) return std::nullopt;
   o.openMs = Ms(app.FrameAt() - t0);
@@ -70,11 +71,13 @@ bool WarmOpenFigures(BenchApp& app, int openings) {
       plain.emplace(*spec);
       ok = host.Close().has_value() && OpenPlain(app, *plain, spec->rows, worker).has_value();
     }
-    std::vector<double> open, close, plainOpen, plainClose, arrived, built;
+    std::vector<double> open, close, plainOpen, plainClose, arrived, built, keptOpen;
     for (int i = 0; ok && i < openings; ++i) {
-      // In turn, each first every other time.
-      for (int k = 0; ok && k < 2; ++k) {
-        if ((i + k) % 2 == 0) {
+      // In turn, each first every third time: the menu, the plain window refilled, the
+      // plain window refilled only where its contents changed.
+      for (int k = 0; ok && k < 3; ++k) {
+        const int which = (i + k) % 3;
+        if (which == 0) {
           auto o = host.Open(hub);
           auto c = o ? host.Close() : std::nullopt;
           ok = o && c;
@@ -85,11 +88,13 @@ bool WarmOpenFigures(BenchApp& app, int openings) {
             built.push_back(o->builtMs);
           }
         } else {
-          auto o = OpenPlain(app, *plain, spec->rows, worker);
+          auto o = OpenPlain(app, *plain, spec->rows, worker, which == 2);
           ok = o.has_value();
-          if (ok) {
+          if (ok && which == 1) {
             plainOpen.push_back(o->openMs);
             plainClose.push_back(o->closeMs);
+          } else if (ok) {
+            keptOpen.push_back(o->openMs);
           }
         }
       }
@@ -103,6 +108,9 @@ bool WarmOpenFigures(BenchApp& app, int openings) {
                                     std::to_string(openings);
       const double o = PrintPair("menu opened again in a running host, request to first painted frame", Median(open),
                                  Median(plainOpen), plainText);
+      PrintPair("menu opened again in a running host, beside a plain window that refills only what changed",
+                Median(open), Median(keptOpen),
+                "the same plain window, its tree and drop-down left as they are when unchanged (no goal)");
       std::printf(
           "menu opened again, where the time goes (medians): %.3f ms to the view's first call on the GUI "
           "thread, %.3f ms to the view built and shown, %.3f ms to the first frame\n",
