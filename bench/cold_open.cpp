@@ -4,6 +4,7 @@
 // the same controls built and shown in a process of its own. Each run is a new process,
 // the two kinds in turn; the first run of the menu tells the plain window what to show.
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
@@ -89,7 +90,7 @@ bool ColdOpenChild(BenchApp& app, const std::string& which, const std::string& s
 }
 
 bool ColdOpenFigures(int runs) {
-  const std::string spec = "/tmp/kwomd_cold_spec_" + std::to_string(getpid()) + ".txt";
+  const std::string spec = QDir::tempPath().toStdString() + "/kwomd_cold_spec_" + std::to_string(getpid()) + ".txt";
   bool ok = RunChild("--cold spec --spec '" + spec + "'").ms >= 0 && QFile::exists(QString::fromStdString(spec));
   std::vector<double> menu, plain, arrived, built, plainBuilt;
   for (int r = 0; ok && r < runs; ++r) {

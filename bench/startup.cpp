@@ -37,8 +37,14 @@ long long MonotonicNs() {
   return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
+// Where the runs' files go: TMPDIR, else /tmp.
+std::string TempDir() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir && *dir ? dir : "/tmp";
+}
+
 bool RunOnce(const std::string& probe, std::vector<std::string> argv, Sample& sample, const std::string& specOut = {}) {
-  const std::string out = "/tmp/kwomd_startup_" + std::to_string(getpid()) + ".txt";
+  const std::string out = TempDir() + "/kwomd_startup_" + std::to_string(getpid()) + ".txt";
   std::remove(out.c_str());
   std::string preload = probe;
   if (const char* old = std::getenv("LD_PRELOAD"); old && *old) preload += std::string(":") + old;
@@ -135,7 +141,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const std::string spec = "/tmp/kwomd_startup_spec_" + std::to_string(getpid()) + ".txt";
+  const std::string spec = TempDir() + "/kwomd_startup_spec_" + std::to_string(getpid()) + ".txt";
   Sample first;
   // Warms the caches and tells the plain program what the demo's first window holds.
   if (!RunOnce(probe, demo, first, spec)) return 1;
