@@ -1,6 +1,8 @@
 #include "menu_host.hpp"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <atomic>
 #include <memory>
 #include <variant>
 
@@ -37,16 +39,30 @@ void GoneWatch::Note() {
   if (!at_) at_ = Clock::now();
 }
 
+namespace {
+
+// The host whose queue is drained; set and cleared on the GUI thread. The call that wakes
+// the GUI thread carries nothing, so that what it hands over goes through the queue's lock.
+std::atomic<MenuHost*> gHost{nullptr};
+
+}  // namespace
+
 MenuHost::MenuHost(BenchApp& app) : app_(app) {
-  threads::Queue().SetWakeup([this] {
+  gHost = this;
+  threads::Queue().SetWakeup([] {
     QMetaObject::invokeMethod(
-        &app_, [this] { Drain(); }, Qt::QueuedConnection);
+        qApp,
+        [] {
+          if (auto* host = gHost.load()) host->Drain();
+        },
+        Qt::QueuedConnection);
   });
 }
 
 MenuHost::~MenuHost() {
   threads::Queue().SetWakeup(nullptr);
   Drain();
+  gHost = nullptr;
 }
 
 std::optional<Opening> MenuHost::Open(qtview::ViewHub& hub) {

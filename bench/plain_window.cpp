@@ -307,6 +307,35 @@ void Worker::Run() {
   }
 }
 
-void OnGui(std::function<void()> call) { QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection); }
+namespace {
+
+std::mutex gGuiCallsMutex;
+std::deque<std::function<void()>> gGuiCalls;
+
+}  // namespace
+
+void OnGui(std::function<void()> call) {
+  // The calls wait in a queue of their own; the queued call that wakes the GUI thread
+  // carries nothing, so whatever a call holds is handed over under the queue's lock.
+  {
+    std::lock_guard lock(gGuiCallsMutex);
+    gGuiCalls.push_back(std::move(call));
+  }
+  QMetaObject::invokeMethod(
+      qApp,
+      [] {
+        while (true) {
+          std::function<void()> next;
+          {
+            std::lock_guard lock(gGuiCallsMutex);
+            if (gGuiCalls.empty()) return;
+            next = std::move(gGuiCalls.front());
+            gGuiCalls.pop_front();
+          }
+          next();
+        }
+      },
+      Qt::QueuedConnection);
+}
 
 }  // namespace kw::bench
