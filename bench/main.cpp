@@ -17,6 +17,7 @@
 
 namespace kw::bench {
 void RegisterMenuBenchmarks();
+void EndMenuBenchmarks();
 bool ScaleFigures(int rounds);
 
 namespace {
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
   }
   goalsHeld = ScaleFigures(15) && goalsHeld;
 
+  EndMenuBenchmarks();
   kw::usercontext::InstallSiblings(nullptr);
   kw::module::ModuleEnd();
   benchmark::Shutdown();
