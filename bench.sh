@@ -5,7 +5,9 @@
 # busy machine; the absolute values do not.
 # Usage: ./bench.sh [Google Benchmark arguments...]
 #   KWOMD_BENCH_BUILD_DIR  build directory (default build/release)
-#   KWOMD_BENCH_RUNS       runs of each program for the start-up figure (default 15)
+#   KWOMD_BENCH_RUNS       runs of each program in each round of the start-up figure (default 15)
+#   KWOMD_BENCH_ROUNDS     rounds in a row of the start-up figure (default 3)
+# What each figure times and why its baseline is the right one: bench/README.md.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -34,7 +36,7 @@ if [[ -x "${build}/bench/kwomd_qt_bench" ]]; then
   QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-${tmp}}" \
     "${build}/bench/kwomd_qt_bench" 2>/dev/null || status=1
 else
-  echo "menu opened again in a running host, view at scale: not measured (Qt 6 was not built)"
+  echo "menu opened in a running host, view at scale, Expand All, find entry: not measured (Qt 6 was not built)"
 fi
 
 if [[ -x "${build}/bench/kwomd_quick_search_bench" ]]; then
@@ -47,7 +49,7 @@ if [[ -x "${build}/bin/inventarios" && -x "${build}/bench/kwomd_startup" ]]; the
   QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-${tmp}}" \
   XDG_CONFIG_HOME="${tmp}/config" XDG_CACHE_HOME="${tmp}/cache" \
     "${build}/bench/kwomd_startup" --probe "${build}/bench/libkwomd_first_paint_probe.so" \
-      --runs "${KWOMD_BENCH_RUNS:-15}" \
+      --runs "${KWOMD_BENCH_RUNS:-15}" --rounds "${KWOMD_BENCH_ROUNDS:-3}" \
       --demo "${build}/bin/inventarios" --profile app/demo-profile.json --screenshot "${tmp}/menu.png" \
       --plain "${build}/bench/kwomd_plain_tree" 2>/dev/null || status=1
 else

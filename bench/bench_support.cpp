@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 
 #include "runtime/latin1.hpp"
 #include "tree/catalogue.hpp"
+#include "tree/procedure_data.hpp"
 
 namespace kw::bench {
 
@@ -40,6 +42,21 @@ std::vector<SourceNode> GeneratedNodes(std::size_t count, std::vector<std::strin
     out.push_back({storage.back(), level});
   }
   return out;
+}
+
+void FillNodes(tree::ProcedureData& data, const std::vector<SourceNode>& source) {
+  auto& qprc = data.QPRC;
+  auto& node = qprc.Buffer();
+  qprc.Free();
+  qprc.Reserve(static_cast<std::int32_t>(source.size()));
+  node.MODULO = "Inventarios";
+  for (const auto& s : source) {
+    node.TEXTO = s.text;
+    node.LEVEL = s.level;
+    node.PROCEDIMIENTO = "KWOC1:BRWMVI";
+    node.PROCESO = "Kwomd";
+    qprc.Add();
+  }
 }
 
 std::vector<PlainNode> CopyNodes(const std::vector<SourceNode>& source) {
@@ -85,6 +102,12 @@ std::size_t PlainFirstWithText(const std::vector<PlainNode>& nodes, std::string_
     if (nodes[i].text == text) return i + 1;
   }
   return 0;
+}
+
+std::string LoadNow() {
+  std::ifstream in("/proc/loadavg");
+  std::string minute;
+  return in >> minute ? "load " + minute : "load unknown";
 }
 
 }  // namespace kw::bench

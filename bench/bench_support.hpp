@@ -13,6 +13,10 @@
 
 #include "usercontext/siblings.hpp"
 
+namespace kw::tree {
+struct ProcedureData;
+}  // namespace kw::tree
+
 namespace kw::bench {
 
 // Every right granted, rights checks on (so the help nodes and the controls are asked
@@ -62,6 +66,10 @@ const std::vector<SourceNode>& CatalogueNodes();
 // every text shared by three nodes in a row.
 std::vector<SourceNode> GeneratedNodes(std::size_t count, std::vector<std::string>& storage);
 
+// Fills the tree's node queue as the build does: one node per entry of `source`, each
+// appended from the buffer, the queue emptied and sized first.
+void FillNodes(tree::ProcedureData& data, const std::vector<SourceNode>& source);
+
 // Baselines: the same work done on a plain vector.
 std::vector<PlainNode> CopyNodes(const std::vector<SourceNode>& source);
 std::vector<std::string> SortedDistinctTexts(const std::vector<PlainNode>& nodes);
@@ -71,6 +79,10 @@ void PlainExpandAll(std::vector<PlainNode>& nodes);
 // from `start` on; 0 when none.
 std::size_t PlainFind(const std::vector<PlainNode>& nodes, std::string_view upperNeedle, std::size_t start);
 std::size_t PlainFirstWithText(const std::vector<PlainNode>& nodes, std::string_view text);
+
+// The machine's load average over the last minute, as "load 2.31", printed beside each
+// figure: the ratios hold on a busy machine, and the load says how busy it was.
+std::string LoadNow();
 
 // Counts the heap while it lives, from zero: the most held at once by the blocks
 // allocated since it began (a block freed that it did not see counts as nothing freed).

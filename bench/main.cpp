@@ -17,7 +17,8 @@
 
 namespace kw::bench {
 void RegisterMenuBenchmarks();
-void RegisterScaleBenchmarks();
+void EndMenuBenchmarks();
+bool ScaleFigures(int rounds);
 
 namespace {
 
@@ -84,7 +85,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&rawCount, raw.data());
 
   RegisterMenuBenchmarks();
-  RegisterScaleBenchmarks();
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
 
@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
     if (!subject || !baseline) return 0.0;
     const double s = Median(subject->times);
     const double b = Median(baseline->times);
-    std::printf("%s: %.3f %s (ratio %.2f vs %s)\n", label, s, subject->unit.c_str(), s / b, baselineLabel);
+    std::printf("%s: %.3f %s (ratio %.2f vs %s) [%s]\n", label, s, subject->unit.c_str(), s / b, baselineLabel,
+                LoadNow().c_str());
     return s / b;
   };
   const char* copySort = "copy of the 91 texts and levels into a vector, distinct texts sorted";
@@ -107,42 +108,15 @@ int main(int argc, char** argv) {
   pair("find, miss", "find_miss", "upper-case substring scan of a plain vector");
   pair("jump to text", "jump_to_text", "levels made positive and a text lookup on a plain vector");
 
-  double firstPerNode = 0;
-  double worstRatio = 0;
-  double heapRatio = 0;
-  for (const int n : {100, 1000, 10000, 100000, 1000000}) {
-    const auto* r = Find(collector, "scale/" + std::to_string(n));
-    if (!r) continue;
-    const double perNode = Median(r->times) * 1000.0 / n;  // ns per node
-    if (firstPerNode == 0) firstPerNode = perNode;
-    // 10^6 nodes show where the curve goes; the goal reaches to 10^5.
-    if (n <= 100000) worstRatio = std::max(worstRatio, perNode / firstPerNode);
-    std::printf("scale, %d nodes: %.1f ns/node (ratio %.2f vs 100 nodes)\n", n, perNode, perNode / firstPerNode);
-    const double peak = r->counters.at("peak_bytes_per_node");
-    const double record = r->counters.at("record_bytes");
-    if (n <= 100000) heapRatio = std::max(heapRatio, peak / record);
-    std::printf("scale, %d nodes, peak heap: %.0f bytes/node (ratio %.2f vs the %.0f-byte node record)\n", n, peak,
-                peak / record, record);
-  }
-
   if (const auto* open = Find(collector, "open_close")) {
     const double us = Median(open->times);
     const bool held = openRatio > 0 && openRatio <= 4.0 && us < 50.0;
     goalsHeld = goalsHeld && held;
     std::printf("goal, open and close within 4 times the baseline and under 50 us: %s\n", held ? "held" : "missed");
   }
-  if (worstRatio > 0) {
-    const bool held = worstRatio <= 1.5;
-    goalsHeld = goalsHeld && held;
-    std::printf("goal, time per node flat within 1.5 times from 100 to 100000 nodes: %s\n", held ? "held" : "missed");
-  }
-  if (heapRatio > 0) {
-    const bool held = heapRatio <= 1.2;
-    goalsHeld = goalsHeld && held;
-    std::printf("goal, peak heap per node at most 1.2 times the node record, 100 to 100000 nodes: %s\n",
-                held ? "held" : "missed");
-  }
+  goalsHeld = ScaleFigures(15) && goalsHeld;
 
+  EndMenuBenchmarks();
   kw::usercontext::InstallSiblings(nullptr);
   kw::module::ModuleEnd();
   benchmark::Shutdown();

@@ -51,9 +51,17 @@ class MenuThread {
   bool stop_ = false;  // written and read on the menu thread only
 };
 
-MenuThread& TheMenuThread() {
-  static MenuThread thread;
+// Made on first use and ended by EndMenuBenchmarks, while the calling thread's run-time
+// record lives: a static ended at exit would outlive it.
+std::unique_ptr<MenuThread>& MenuThreadSlot() {
+  static std::unique_ptr<MenuThread> thread;
   return thread;
+}
+
+MenuThread& TheMenuThread() {
+  auto& thread = MenuThreadSlot();
+  if (!thread) thread = std::make_unique<MenuThread>();
+  return *thread;
 }
 
 void OpenAndClose(benchmark::State& state) {
@@ -197,6 +205,8 @@ void PlainJump(benchmark::State& state) {
 }
 
 }  // namespace
+
+void EndMenuBenchmarks() { MenuThreadSlot().reset(); }
 
 void RegisterMenuBenchmarks() {
   const auto add = [](const char* name, void (*fn)(benchmark::State&)) {

@@ -1,57 +1,30 @@
-// The baseline of the demo's start-up: a plain Qt program that shows the menu's 91 texts
-// as a tree, every branch open as the demo opens on its profile's node, in a window of
-// the size it is given, and nothing more.
-//   kwomd_plain_tree [--size WIDTH HEIGHT]
+// The baseline of the demo's start-up: a plain Qt program that shows a window of plain
+// Qt widgets laid out as the demo's first window is (its controls, their places, fonts
+// and texts, the tree's rows with the same branches open), read from the file the probe
+// wrote on the demo's first run, and nothing more.
+//   kwomd_plain_tree --spec FILE
 #include <QApplication>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
+#include <QWidget>
 
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
-#include <vector>
+#include <string>
 
-#include "tree/catalogue.hpp"
+#include "plain_window.hpp"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  int width = 640;
-  int height = 480;
+  std::string path;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--size") == 0 && i + 2 < argc) {
-      width = std::atoi(argv[i + 1]);
-      height = std::atoi(argv[i + 2]);
-      i += 2;
-    }
+    if (std::strcmp(argv[i], "--spec") == 0 && i + 1 < argc) path = argv[++i];
   }
-
-  QTreeWidget tree;
-  tree.setHeaderHidden(true);
-  tree.setWindowTitle(QStringLiteral("Inventarios"));
-  std::vector<QTreeWidgetItem*> parents;  // the last item seen at each depth
-  const auto add = [&](const kw::tree::CatalogueEntry& entry) {
-    const auto depth = static_cast<std::size_t>(std::abs(entry.level));
-    const auto text = entry.text.Clipped();
-    auto* item =
-        new QTreeWidgetItem(QStringList(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))));
-    // A child may sit more than one level below its parent: it hangs from the nearest above.
-    QTreeWidgetItem* parent = nullptr;
-    for (std::size_t d = std::min(depth, parents.size() + 1) - 1; d > 0 && parent == nullptr; --d)
-      parent = parents[d - 1];
-    if (parent) {
-      parent->addChild(item);
-    } else {
-      tree.addTopLevelItem(item);
-    }
-    parents.resize(depth);
-    parents[depth - 1] = item;
-  };
-  for (const auto& entry : kw::tree::InventoryCatalogue()) {
-    if (entry.Holds(1)) add(entry);
+  kw::bench::WindowSpec spec;
+  if (path.empty() || !kw::bench::ReadSpec(path, spec)) {
+    std::fprintf(stderr, "usage: kwomd_plain_tree --spec FILE (a window the first-paint probe wrote)\n");
+    return 2;
   }
-  for (const auto& entry : kw::tree::HelpCatalogue()) add(entry);
-
-  tree.expandAll();
-  tree.resize(width, height);
-  tree.show();
+  kw::bench::PlainWindow window(spec);
+  window.Refill(spec.rows);
+  window.Window()->show();
   return QApplication::exec();
 }

@@ -1,19 +1,19 @@
-// kwomd_qt_bench: the Qt figures, each beside plain Qt in the same process, repetitions
+// kwomd_qt_bench: the Qt figures, each beside plain Qt in the same run, repetitions
 // interleaved, one line per figure with its ratio and one goal line per goal.
-//   kwomd_qt_bench [--openings N] [--repetitions N] [--only warm|scale]
-// Runs with any Qt platform; ./bench.sh uses offscreen.
+//   kwomd_qt_bench [--openings N] [--repetitions N] [--cold-runs N] [--only cold|warm|scale|felt]
+// The first openings run this program again as new processes, "--cold menu|plain|spec
+// [--spec FILE]" (see ColdOpenChild). Runs with any Qt platform; ./bench.sh uses offscreen.
 #include "qt_bench.hpp"
 
 #include <QAbstractItemView>
-#include <QStandardItemModel>
 #include <QThread>
 #include <QTimer>
-#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "bench_support.hpp"
 #include "module/module_frame.hpp"
 #include "runtime/threads.hpp"
 
@@ -21,7 +21,8 @@ namespace kw::bench {
 
 BenchApp::BenchApp(int& argc, char** argv) : QApplication(argc, argv) {}
 
-void BenchApp::WatchFrame() {
+void BenchApp::WatchFrame(std::function<bool()> ready) {
+  ready_ = std::move(ready);
   armed_ = true;
   painted_ = false;
   frameSeen_ = false;
@@ -40,7 +41,7 @@ bool IsRowsViewport(QObject* object) {
 bool BenchApp::notify(QObject* receiver, QEvent* event) {
   if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
   if (receiver == arrivalReceiver_ && !arrivalAt_) arrivalAt_ = Clock::now();
-  if (armed_ && !painted_ && event->type() == QEvent::Paint && IsRowsViewport(receiver)) {
+  if (armed_ && !painted_ && event->type() == QEvent::Paint && IsRowsViewport(receiver) && (!ready_ || ready_())) {
     painted_ = true;
   }
   ++depth_;
@@ -66,35 +67,6 @@ bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit
   return true;
 }
 
-QStandardItemModel* PlainModel(const std::vector<PlainRow>& rows, QObject* parent) {
-  auto* model = new QStandardItemModel(parent);
-  std::vector<std::pair<int, QStandardItem*>> open;  // the chain of items above, with their depths
-  QStandardItem* root = model->invisibleRootItem();
-  for (const auto& row : rows) {
-    const int depth = std::max(1, std::abs(row.level));
-    while (!open.empty() && open.back().first >= depth) open.pop_back();
-    auto* item = new QStandardItem(QString::fromLatin1(row.text.data(), static_cast<qsizetype>(row.text.size())));
-    item->setEditable(false);
-    (open.empty() ? root : open.back().second)->appendRow(item);
-    open.emplace_back(depth, item);
-  }
-  return model;
-}
-
-void PlainExpand(QTreeView& tree, const QStandardItemModel& model, const std::vector<PlainRow>& rows) {
-  // Walk the items in the rows' order: depth first.
-  std::size_t at = 0;
-  std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-    for (int r = 0; r < model.rowCount(parent); ++r) {
-      const QModelIndex index = model.index(r, 0, parent);
-      const bool open = rows[at++].level > 0;
-      if (open && model.hasChildren(index)) tree.setExpanded(index, true);
-      walk(index);
-    }
-  };
-  walk({});
-}
-
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -105,7 +77,8 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 double PrintPair(const std::string& name, double subjectMs, double baselineMs, const std::string& baseline) {
   const double ratio = baselineMs > 0 ? subjectMs / baselineMs : 0;
-  std::printf("%s: %.3f ms (ratio %.2f vs %s)\n", name.c_str(), subjectMs, ratio, baseline.c_str());
+  std::printf("%s: %.3f ms (ratio %.2f vs %s) [%s]\n", name.c_str(), subjectMs, ratio, baseline.c_str(),
+              LoadNow().c_str());
   std::fflush(stdout);
   return ratio;
 }
@@ -122,16 +95,25 @@ int main(int argc, char** argv) {
   using namespace kw::bench;
   int openings = 41;
   int repetitions = 5;
-  std::string only;
+  int coldRuns = 11;
+  std::string only, cold, spec;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--openings") == 0 && i + 1 < argc) {
       openings = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--repetitions") == 0 && i + 1 < argc) {
       repetitions = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--cold-runs") == 0 && i + 1 < argc) {
+      coldRuns = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
       only = argv[++i];
+    } else if (std::strcmp(argv[i], "--cold") == 0 && i + 1 < argc) {
+      cold = argv[++i];
+    } else if (std::strcmp(argv[i], "--spec") == 0 && i + 1 < argc) {
+      spec = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: kwomd_qt_bench [--openings N] [--repetitions N] [--only warm|scale]\n");
+      std::fprintf(stderr,
+                   "usage: kwomd_qt_bench [--openings N] [--repetitions N] [--cold-runs N] "
+                   "[--only warm|scale|felt|cold]\n");
       return 2;
     }
   }
@@ -140,9 +122,12 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   BenchApp app(qtArgc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  if (!cold.empty()) return ColdOpenChild(app, cold, spec) ? 0 : 1;
 
   bool held = true;
+  if (only.empty() || only == "cold") held = ColdOpenFigures(coldRuns) && held;
   if (only.empty() || only == "warm") held = WarmOpenFigures(app, openings) && held;
   if (only.empty() || only == "scale") held = ViewScaleFigures(app, repetitions) && held;
+  if (only.empty() || only == "felt") held = FeltFigures(app, repetitions) && held;
   return held ? 0 : 1;
 }

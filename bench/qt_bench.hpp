@@ -1,6 +1,6 @@
 // What the Qt figures share: an application that notes when the frame that first paints
-// a tree list with rows is done, a wait that keeps the GUI thread's events flowing, a
-// plain Qt window of a tree of given rows (the baselines), and the printed lines.
+// a tree list with rows is done, a wait that keeps the GUI thread's events flowing, and
+// the printed lines.
 // GUI thread only.
 #pragma once
 
@@ -12,10 +12,6 @@
 #include <string>
 #include <vector>
 
-class QStandardItemModel;
-class QTreeView;
-class QWidget;
-
 namespace kw::bench {
 
 using Clock = std::chrono::steady_clock;
@@ -26,8 +22,9 @@ class BenchApp final : public QApplication {
 
   // From now on, the first paint of a tree list that shows rows marks a frame, which ends
   // when the outermost event being delivered at that moment has been handled (the
-  // window's paint and its flush to the screen).
-  void WatchFrame();
+  // window's paint and its flush to the screen). With `ready`, only a paint made while
+  // it holds counts: the frame that shows the change waited for, not one before it.
+  void WatchFrame(std::function<bool()> ready = {});
   bool FrameSeen() const { return frameSeen_; }
   // Also notes when `receiver` is next handed an event (nullptr: nothing to note).
   void WatchArrival(QObject* receiver) {
@@ -44,6 +41,7 @@ class BenchApp final : public QApplication {
   bool armed_ = false;
   bool painted_ = false;
   bool frameSeen_ = false;
+  std::function<bool()> ready_;
   Clock::time_point frameAt_{};
   QObject* arrivalReceiver_ = nullptr;
   std::optional<Clock::time_point> arrivalAt_;
@@ -51,19 +49,6 @@ class BenchApp final : public QApplication {
 
 // Handles the GUI thread's events until `done` holds; false after `limit`.
 bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60));
-
-// A node of a tree as the plain baselines take it: its text (Latin-1) and level (depth,
-// negative when its branch is closed).
-struct PlainRow {
-  std::string text;
-  std::int32_t level = 1;
-};
-
-// The least a Qt program does to show `rows` as a tree: a QStandardItemModel with one
-// item per row, each hung from the nearest row above it that lies less deep.
-QStandardItemModel* PlainModel(const std::vector<PlainRow>& rows, QObject* parent);
-// Opens the branches whose level is positive.
-void PlainExpand(QTreeView& tree, const QStandardItemModel& model, const std::vector<PlainRow>& rows);
 
 double Median(std::vector<double> v);
 double Ms(Clock::duration d);
@@ -76,5 +61,10 @@ bool PrintGoal(const std::string& text, bool held);
 // The figures; each returns whether its goals held.
 bool WarmOpenFigures(BenchApp& app, int openings);
 bool ViewScaleFigures(BenchApp& app, int repetitions);
+bool FeltFigures(BenchApp& app, int repetitions);
+// The first opening in a new process, run by ColdOpenFigures: "menu", "plain" (the
+// window `specPath` describes) or "spec" (the menu's, written to `specPath`).
+bool ColdOpenChild(BenchApp& app, const std::string& which, const std::string& specPath);
+bool ColdOpenFigures(int runs);
 
 }  // namespace kw::bench

@@ -1,8 +1,12 @@
 // The demo's start-up beside a plain Qt program: runs each in turn, several times, with
 // the first-paint probe preloaded, and prints the medians of the time from process start
-// to the first painted frame and of the peak memory up to it, with their ratios.
-//   kwomd_startup --probe LIB [--runs N] --demo PROGRAM [ARGS...] --plain PROGRAM [ARGS...]
-// The plain program is given "--size WIDTH HEIGHT", the size of the demo's window.
+// to the first painted frame and of the peak memory up to it, with their ratios; that
+// again for each of several rounds in a row, since a goal that holds on one quiet round
+// may not hold on the next.
+//   kwomd_startup --probe LIB [--runs N] [--rounds N] [--what TEXT] --demo PROGRAM [ARGS...]
+//                 --plain PROGRAM [ARGS...]
+// The demo's first run, not counted, warms the caches and has the probe write what its
+// first window holds; the plain program is given "--spec FILE" to build the same window.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -33,8 +37,14 @@ long long MonotonicNs() {
   return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-bool RunOnce(const std::string& probe, std::vector<std::string> argv, Sample& sample) {
-  const std::string out = "/tmp/kwomd_startup_" + std::to_string(getpid()) + ".txt";
+// Where the runs' files go: TMPDIR, else /tmp.
+std::string TempDir() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir && *dir ? dir : "/tmp";
+}
+
+bool RunOnce(const std::string& probe, std::vector<std::string> argv, Sample& sample, const std::string& specOut = {}) {
+  const std::string out = TempDir() + "/kwomd_startup_" + std::to_string(getpid()) + ".txt";
   std::remove(out.c_str());
   std::string preload = probe;
   if (const char* old = std::getenv("LD_PRELOAD"); old && *old) preload += std::string(":") + old;
@@ -46,6 +56,11 @@ bool RunOnce(const std::string& probe, std::vector<std::string> argv, Sample& sa
     setenv("LD_PRELOAD", preload.c_str(), 1);
     setenv("KWOMD_T0_NS", std::to_string(t0).c_str(), 1);
     setenv("KWOMD_PROBE_OUT", out.c_str(), 1);
+    if (specOut.empty()) {
+      unsetenv("KWOMD_PROBE_SPEC");
+    } else {
+      setenv("KWOMD_PROBE_SPEC", specOut.c_str(), 1);
+    }
     setenv("QT_QPA_PLATFORM", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen", 1);
     std::vector<char*> raw;
     for (auto& a : argv) raw.push_back(a.data());
@@ -79,6 +94,13 @@ bool RunOnce(const std::string& probe, std::vector<std::string> argv, Sample& sa
   return true;
 }
 
+// The load average over the last minute, printed beside each figure.
+std::string LoadNow() {
+  std::ifstream in("/proc/loadavg");
+  std::string minute;
+  return in >> minute ? "load " + minute : "load unknown";
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -88,7 +110,9 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   std::string probe;
+  std::string what = "the demo's";
   int runs = 7;
+  int rounds = 1;
   std::vector<std::string> demo;
   std::vector<std::string> plain;
   std::vector<std::string>* into = nullptr;
@@ -98,6 +122,10 @@ int main(int argc, char** argv) {
       probe = argv[++i];
     } else if (into == nullptr && arg == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
+    } else if (into == nullptr && arg == "--rounds" && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (into == nullptr && arg == "--what" && i + 1 < argc) {
+      what = argv[++i];
     } else if (arg == "--demo") {
       into = &demo;
     } else if (arg == "--plain") {
@@ -108,39 +136,55 @@ int main(int argc, char** argv) {
   }
   if (probe.empty() || demo.empty() || plain.empty()) {
     std::fprintf(stderr,
-                 "usage: kwomd_startup --probe LIB [--runs N] --demo PROGRAM [ARGS...] --plain PROGRAM [ARGS...]\n");
+                 "usage: kwomd_startup --probe LIB [--runs N] [--rounds N] [--what TEXT] --demo PROGRAM [ARGS...] "
+                 "--plain PROGRAM [ARGS...]\n");
     return 2;
   }
 
-  std::vector<double> demoMs, demoMib, plainMs, plainMib, demoApp, plainApp;
+  const std::string spec = TempDir() + "/kwomd_startup_spec_" + std::to_string(getpid()) + ".txt";
   Sample first;
-  if (!RunOnce(probe, demo, first)) return 1;  // warms the caches and gives the window's size
-  for (int r = 0; r < runs; ++r) {
-    Sample d, p;
-    if (!RunOnce(probe, demo, d)) return 1;
-    auto plainArgs = plain;
-    plainArgs.insert(plainArgs.end(), {"--size", std::to_string(first.width), std::to_string(first.height)});
-    if (!RunOnce(probe, plainArgs, p)) return 1;
-    demoMs.push_back(d.ms);
-    demoApp.push_back(d.appMs);
-    plainApp.push_back(p.appMs);
-    demoMib.push_back(d.mib);
-    plainMs.push_back(p.ms);
-    plainMib.push_back(p.mib);
+  // Warms the caches and tells the plain program what the demo's first window holds.
+  if (!RunOnce(probe, demo, first, spec)) return 1;
+  auto plainArgs = plain;
+  plainArgs.insert(plainArgs.end(), {"--spec", spec});
+  const std::string baseline = "a plain Qt program with the same controls";
+  bool allHeld = true;
+  for (int round = 1; round <= rounds; ++round) {
+    std::vector<double> demoMs, demoMib, plainMs, plainMib, demoApp, plainApp;
+    for (int r = 0; r < runs; ++r) {
+      Sample d, p;
+      // In turn, each first every other time.
+      const bool demoFirst = r % 2 == 0;
+      if (!RunOnce(probe, demoFirst ? demo : plainArgs, demoFirst ? d : p) ||
+          !RunOnce(probe, demoFirst ? plainArgs : demo, demoFirst ? p : d)) {
+        std::remove(spec.c_str());
+        return 1;
+      }
+      demoMs.push_back(d.ms);
+      demoApp.push_back(d.appMs);
+      plainApp.push_back(p.appMs);
+      demoMib.push_back(d.mib);
+      plainMs.push_back(p.ms);
+      plainMib.push_back(p.mib);
+    }
+    const double ms = Median(demoMs), baseMs = Median(plainMs);
+    const double mib = Median(demoMib), baseMib = Median(plainMib);
+    const std::string of = rounds > 1 ? " (round " + std::to_string(round) + " of " + std::to_string(rounds) + ")" : "";
+    std::printf("%s start to first painted frame%s: %.1f ms (ratio %.2f vs %s, %dx%d, median of %d) [%s]\n",
+                what.c_str(), of.c_str(), ms, ms / baseMs, baseline.c_str(), first.width, first.height, runs,
+                LoadNow().c_str());
+    std::printf("%s start to its application object%s: %.1f ms (ratio %.2f vs %s)\n", what.c_str(), of.c_str(),
+                Median(demoApp), Median(demoApp) / Median(plainApp), baseline.c_str());
+    std::printf("%s peak memory to the first painted frame%s: %.1f MiB (ratio %.3f vs %s) [%s]\n", what.c_str(),
+                of.c_str(), mib, mib / baseMib, baseline.c_str(), LoadNow().c_str());
+    allHeld = ms / baseMs <= 1.2 && mib / baseMib <= 1.15 && allHeld;
+    std::printf("goal, %s start within 1.2 times and peak memory within 1.15 times the plain program%s: %s\n",
+                what.c_str(), of.c_str(), ms / baseMs <= 1.2 && mib / baseMib <= 1.15 ? "held" : "missed");
   }
-  const double ms = Median(demoMs), baseMs = Median(plainMs);
-  const double mib = Median(demoMib), baseMib = Median(plainMib);
-  const char* baseline = "a plain Qt tree of the same 91 texts";
-  std::printf("demo, start to first painted frame: %.1f ms (ratio %.2f vs %s, %dx%d)\n", ms, ms / baseMs, baseline,
-              first.width, first.height);
-  std::printf("demo, start to its application object: %.1f ms (ratio %.2f vs %s)\n", Median(demoApp),
-              Median(demoApp) / Median(plainApp), baseline);
-  std::printf("demo, peak memory to the first painted frame: %.1f MiB (ratio %.3f vs %s)\n", mib, mib / baseMib,
-              baseline);
-  const bool timeHeld = ms / baseMs <= 1.2;
-  const bool memoryHeld = mib / baseMib <= 1.15;
-  std::printf("goal, demo start to first painted frame within 1.2 times the plain program (median of %d): %s\n", runs,
-              timeHeld ? "held" : "missed");
-  std::printf("goal, demo peak memory within 1.15 times the plain program: %s\n", memoryHeld ? "held" : "missed");
-  return timeHeld && memoryHeld ? 0 : 1;
+  std::remove(spec.c_str());
+  if (rounds > 1) {
+    std::printf("goal, %s start and peak memory, every one of %d rounds in a row: %s\n", what.c_str(), rounds,
+                allHeld ? "held" : "missed");
+  }
+  return allHeld ? 0 : 1;
 }

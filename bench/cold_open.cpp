@@ -1,0 +1,127 @@
+// The first opening of the menu in a running host: a process whose Qt application is up
+// and whose host window is shown, the menu opened for the first time, from the request
+// to the first painted frame. Beside it, in the same way, the first plain Qt window with
+// the same controls built and shown in a process of its own. Each run is a new process,
+// the two kinds in turn; the first run of the menu tells the plain window what to show.
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench_support.hpp"
+#include "menu_host.hpp"
+#include "module/module_frame.hpp"
+#include "plain_window.hpp"
+#include "qt_bench.hpp"
+#include "qtview/view_hub.hpp"
+#include "qtview/window_view.hpp"
+#include "usercontext/siblings.hpp"
+
+namespace kw::bench {
+namespace {
+
+struct ChildTimes {
+  double ms = -1;
+  double arrivedMs = 0;  // the menu's: to the view's first call on the GUI thread
+  double builtMs = 0;  // to the view built and shown
+};
+
+// Runs this program again with `args` and reads the times it prints; a negative time on
+// failure.
+ChildTimes RunChild(const std::string& args) {
+  char self[4096] = {};
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return {};
+  const std::string command = "'" + std::string(self, static_cast<std::size_t>(length)) + "' " + args + " 2>/dev/null";
+  FILE* out = popen(command.c_str(), "r");
+  if (!out) return {};
+  ChildTimes t;
+  if (std::fscanf(out, "cold-open-ms %lf %lf %lf", &t.ms, &t.arrivedMs, &t.builtMs) < 1) t.ms = -1;
+  if (pclose(out) != 0) t.ms = -1;
+  return t;
+}
+
+}  // namespace
+
+bool ColdOpenChild(BenchApp& app, const std::string& which, const std::string& specPath) {
+  // The running host: its window shown and painted before the menu is asked for.
+  QMainWindow hostWindow;
+  hostWindow.setWindowTitle(QStringLiteral("Sistema de Inventarios"));
+  hostWindow.setCentralWidget(new QLabel(QStringLiteral("Inventarios")));
+  hostWindow.resize(640, 480);
+  hostWindow.show();
+  RunUntil([] { return false; }, std::chrono::milliseconds(100));
+
+  if (which == "plain") {
+    WindowSpec spec;
+    if (!ReadSpec(specPath, spec)) return false;
+    app.WatchFrame();
+    const auto t0 = Clock::now();
+    PlainWindow plain(spec);
+    plain.Refill(spec.rows);
+    plain.Window()->show();
+    const auto shown = Clock::now();
+    if (!RunUntil([&] { return app.FrameSeen(); })) return false;
+    std::printf("cold-open-ms %.3f 0 %.3f\n", Ms(app.FrameAt() - t0), Ms(shown - t0));
+    return true;
+  }
+  module::ModuleStart();
+  QuietSiblings siblings;
+  usercontext::InstallSiblings(&siblings);
+  bool ok = false;
+  {
+    qtview::ViewHub hub;
+    hub.Install();
+    MenuHost host(app);
+    const auto opening = host.Open(hub);
+    if (opening) {
+      ok = which != "spec" || WriteSpec(SpecOf(*host.View()), specPath);
+      std::printf("cold-open-ms %.3f %.3f %.3f\n", opening->openMs, opening->arrivedMs, opening->builtMs);
+      ok = host.Close().has_value() && ok;
+    }
+  }
+  usercontext::InstallSiblings(nullptr);
+  module::ModuleEnd();
+  return ok;
+}
+
+bool ColdOpenFigures(int runs) {
+  const std::string spec = QDir::tempPath().toStdString() + "/kwomd_cold_spec_" + std::to_string(getpid()) + ".txt";
+  bool ok = RunChild("--cold spec --spec '" + spec + "'").ms >= 0 && QFile::exists(QString::fromStdString(spec));
+  std::vector<double> menu, plain, arrived, built, plainBuilt;
+  for (int r = 0; ok && r < runs; ++r) {
+    for (int k = 0; ok && k < 2; ++k) {
+      const bool isMenu = (r + k) % 2 == 0;
+      const ChildTimes t = RunChild(isMenu ? "--cold menu" : "--cold plain --spec '" + spec + "'");
+      ok = t.ms >= 0;
+      (isMenu ? menu : plain).push_back(t.ms);
+      if (isMenu) {
+        arrived.push_back(t.arrivedMs);
+        built.push_back(t.builtMs);
+      } else {
+        plainBuilt.push_back(t.builtMs);
+      }
+    }
+  }
+  std::remove(spec.c_str());
+  if (!ok) {
+    std::printf("menu opened first in a running host: error: a run did not paint\n");
+    return false;
+  }
+  const double ratio =
+      PrintPair("menu opened first in a running host, request to first painted frame", Median(menu), Median(plain),
+                "the first plain Qt window with the same controls in a running Qt program, median of " +
+                    std::to_string(runs) + " new processes each");
+  std::printf(
+      "menu opened first, where the time goes (medians): %.3f ms to the view's first call on the GUI thread, "
+      "%.3f ms to the view built and shown, %.3f ms to the first frame; the plain window %.3f ms to built and "
+      "shown\n",
+      Median(arrived), Median(built), Median(menu), Median(plainBuilt));
+  return PrintGoal("first opening within 1.2 times the plain window's first", ratio <= 1.2);
+}
+
+}  // namespace kw::bench
