@@ -18,8 +18,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +34,7 @@
 #include "profile.hpp"
 #include "recent_file.hpp"
 #include "runtime/probe.hpp"
+#include "trace_output.hpp"
 #include "tracer.hpp"
 #include "qtview/fonts.hpp"
 #include "qtview/view_hub.hpp"
@@ -189,17 +190,21 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
 
-  // The trace goes out line by line, so that a reader sees each event as it happens.
-  // The stream is made only when asked for: the first stream sets up the C++ locales,
-  // which a start without a trace does not need before the menu shows.
-  std::unique_ptr<std::ofstream> traceFile;
+  // The trace goes out line by line, so that a reader sees each event as it happens. One
+  // that can no longer be written (its reader gone, a full disk) is said once and stops;
+  // the demo goes on.
+  std::unique_ptr<kw::scenario::TraceOutput> traceFile;
   if (!options.trace.empty()) {
-    traceFile = std::make_unique<std::ofstream>(options.trace, std::ios::binary | std::ios::trunc);
-    if (!*traceFile) {
-      std::fprintf(stderr, "inventarios: %s: cannot write the trace\n", options.trace.c_str());
+    std::string why;
+    traceFile = kw::scenario::TraceOutput::Open(options.trace, why);
+    if (!traceFile) {
+      std::fprintf(stderr, "inventarios: %s: cannot write the trace: %s\n", options.trace.c_str(), why.c_str());
       return kUsageError;
     }
-    *traceFile << std::unitbuf;
+    traceFile->OnFailure([name = options.trace](int failure) {
+      std::fprintf(stderr, "inventarios: %s: the trace cannot be written (%s); tracing stops\n", name.c_str(),
+                   std::strerror(failure));
+    });
   }
 
   if (kw::demo::NoDisplay()) {

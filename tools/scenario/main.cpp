@@ -1,6 +1,7 @@
 // kwomd-scenario FILE: runs one scenario against the menu module in this process and
 // writes its trace to standard output as JSON Lines.
 #include <getopt.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,9 +34,11 @@ Options: -h, --help       this text
 
 A scenario file (or standard input) may hold at most 4 MiB.
 
-Exit status: 0 every step ran; 2 the scenario is malformed or cannot be read (standard
-error names the step's index and the key; nothing runs); 3 a step did not finish within
-10 s (the module blocked); 4 the system would not create a thread a step needs.
+Exit status: 0 every step ran; 1 the trace could not be written (standard output
+closed, its reader gone, a full disk; the run stops after that step); 2 the scenario is
+malformed or cannot be read (standard error names the step's index and the key; nothing
+runs); 3 a step did not finish within 10 s (the module blocked); 4 the system would not
+create a thread a step needs.
 
 A scenario is a JSON object (UTF-8) with three optional keys:
 
@@ -134,7 +137,8 @@ int main(int argc, char** argv) {
     return Malformed(shown + ": " + error->Message());
   }
 
-  const auto result = kw::scenario::RunScenario(std::get<kw::scenario::Scenario>(parsed), std::cout, runOptions);
+  kw::scenario::TraceOutput out(STDOUT_FILENO);
+  const auto result = kw::scenario::RunScenario(std::get<kw::scenario::Scenario>(parsed), out, runOptions);
   if (result.exitCode != 0) {
     std::cout.flush();
     std::cerr << "kwomd-scenario: " << result.reason << '\n';
