@@ -6,15 +6,19 @@
 // Without --profile it uses the demo profile installed in share/kwomd. The profile is
 // only read: the user's security definitions go to the user's configuration folder, the
 // help index to the cache folder.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +47,8 @@
 #include "runtime/framework_classes.hpp"
 #include "runtime/threads.hpp"
 #include "usercontext/globals.hpp"
+#include "usercontext/recording_siblings.hpp"
+#include "usercontext/shared_text.hpp"
 #include "usercontext/siblings.hpp"
 
 namespace {
@@ -60,8 +66,10 @@ struct Options {
 // a usage error), else nothing. Needs no QCoreApplication, so that it runs before Qt
 // looks for a display.
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
+  // Each byte a character of its own, so that a file name reaches the file system byte
+  // for byte, whether or not it is valid in the locale's encoding.
   QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLatin1(argv[i]);
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
@@ -87,7 +95,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
       QStringLiteral("FILE"));
   parser.addOptions({help, version, profile, screenshot, trace});
   if (!parser.parse(arguments)) {
-    std::fprintf(stderr, "inventarios: %s (see --help)\n", parser.errorText().toLocal8Bit().constData());
+    std::fprintf(stderr, "inventarios: %s (see --help)\n", parser.errorText().toLatin1().constData());
     return kUsageError;
   }
   if (parser.isSet(help)) {
@@ -103,12 +111,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   }
   if (!parser.positionalArguments().isEmpty()) {
     std::fprintf(stderr, "inventarios: unexpected argument: %s (see --help)\n",
-                 parser.positionalArguments().front().toLocal8Bit().constData());
+                 parser.positionalArguments().front().toLatin1().constData());
     return kUsageError;
   }
-  options.profile = parser.value(profile).toLocal8Bit().toStdString();
-  options.screenshot = parser.value(screenshot).toLocal8Bit().toStdString();
-  options.trace = parser.value(trace).toLocal8Bit().toStdString();
+  options.profile = parser.value(profile).toLatin1().toStdString();
+  options.screenshot = parser.value(screenshot).toLatin1().toStdString();
+  options.trace = parser.value(trace).toLatin1().toStdString();
   return std::nullopt;
 }
 
@@ -153,6 +161,19 @@ void UseProgramFile(const kw::demo::Profile& profile, const std::filesystem::pat
     if (ran && started) started(kw::threads::Current());
     return ran;
   });
+}
+
+// Writes the image as PNG to `path`, named byte for byte (a QString name would have to be
+// valid UTF-8).
+bool SavePng(const QImage& image, const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return false;
+  QFile file;
+  if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
+  return image.save(&file, "PNG") && file.flush();
 }
 
 void WaitForProcedures(const kw::demo::DemoSiblings& siblings) {
@@ -209,8 +230,9 @@ int main(int argc, char** argv) {
 
   if (kw::demo::NoDisplay()) {
     if (!screenshot) {
-      std::fprintf(stderr, "inventarios: no display (DISPLAY is not set or not reachable); "
-                           "run it under X or Wayland, or use --screenshot FILE\n");
+      std::fprintf(stderr,
+                   "inventarios: no display (DISPLAY is not set or not reachable); "
+                   "run it under X or Wayland, or use --screenshot FILE\n");
       return kNoDisplay;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);  // a screenshot needs no screen
@@ -257,18 +279,31 @@ int main(int argc, char** argv) {
   }
   kw::demo::DemoSiblings siblings(*profile, userData.savedProfile, desk);
   siblings.OnStarted(started);
-  kw::usercontext::InstallSiblings(&siblings);
 
+  // Traced, the siblings answer through kwomd-scenario's recording layer, so that the
+  // trace holds what the runner's holds: every outside call and start, the module's
+  // writes to the globals (not the stand-ins' nor their procedures'), and the return of
+  // KWOMD:TREEAPP; the host's own notifications are not the module's and are left out.
   kw::ErrorClass errors;
   kw::INIClass ini;
+  kw::usercontext::RecordingSiblings recorded(siblings);
   std::unique_ptr<kw::scenario::Tracer> tracer;
   if (traceFile) {
     tracer = std::make_unique<kw::scenario::Tracer>(*traceFile, &errors, &ini);
+    tracer->HideNotifications({kw::demo::kMenuEnded, kw::demo::kProcedureEnded});
+    recorded.SetListener([&tracer](const kw::usercontext::Call& call) { tracer->Called(call); });
+    kw::usercontext::SetGlobalWriteHook([&tracer, &siblings](std::string_view name, std::string_view value) {
+      const auto procedures = siblings.RunningProcedures();
+      if (std::find(procedures.begin(), procedures.end(), kw::threads::Current()) != procedures.end()) return;
+      tracer->GlobalWritten(name, value);
+    });
     kw::SetProbe(tracer.get());
   }
+  kw::usercontext::InstallSiblings(tracer ? static_cast<kw::usercontext::Siblings*>(&recorded) : &siblings);
   KWOMD_INIT(&errors, &ini);
 
   kw::demo::HostWindow host;
+  if (tracer) host.OnMenuReturned([&tracer] { tracer->Returned(kw::GlobalResponse()); });
   QObject::connect(&hub, &kw::qtview::ViewHub::ViewShown, &host,
                    [&host](kw::qtview::WindowView* view) { host.MenuShown(view->Thread()); });
   QObject::connect(&host, &kw::demo::HostWindow::QuickSearchWanted, &hub, [&hub](int thread) {
@@ -305,7 +340,7 @@ int main(int argc, char** argv) {
       } else {
         image = view->grab().toImage();
       }
-      if (!image.save(QString::fromStdString(options.screenshot), "PNG")) {
+      if (!SavePng(image, options.screenshot)) {
         std::fprintf(stderr, "inventarios: %s: cannot write the screenshot\n", options.screenshot.c_str());
         result = 1;
       }
@@ -344,6 +379,7 @@ int main(int argc, char** argv) {
   KWOMD_KILL();
   kw::SetProgramRunner(nullptr);
   kw::usercontext::InstallSiblings(nullptr);
+  kw::usercontext::SetGlobalWriteHook({});
   kw::SetProbe(nullptr);
   return result;
 }
