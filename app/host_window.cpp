@@ -78,8 +78,9 @@ bool HostWindow::OpenMenu() {
   if (menuThread_ != 0) return false;
   menuHidden_ = false;
   menuThread_ = threads::Start(
-      [](const std::optional<std::string>&) {
+      [returned = menuReturned_](const std::optional<std::string>&) {
         KWOMD_TREEAPP();
+        if (returned) returned();
         threads::Notify(kMenuEnded, kHostThread, 0);
       },
       kMenuStack);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 
 #include "qtview/call_event.hpp"
 #include "runtime/event.hpp"
@@ -27,6 +28,9 @@ class HostWindow final : public QMainWindow {
 
   // Starts the menu on a thread of its own; false when one is already running.
   bool OpenMenu();
+  // Told on the menu's thread each time KWOMD:TREEAPP returns, before the host hears of
+  // it (a trace's "returned" line). Set before the first OpenMenu.
+  void OnMenuReturned(std::function<void()> heard) { menuReturned_ = std::move(heard); }
   ThreadNumber MenuThread() const { return menuThread_; }
   void ShowMenuAgain();
   // A window of thread `thread` became visible: when it is the hidden menu, the status
@@ -59,6 +63,7 @@ class HostWindow final : public QMainWindow {
   void ShowStatus(const QString& text);
 
   ThreadNumber menuThread_ = 0;
+  std::function<void()> menuReturned_;
   bool menuHidden_ = false;
   QPushButton* showButton_ = nullptr;
   QPushButton* openButton_ = nullptr;

@@ -415,7 +415,8 @@ def trace_lines():
 def module_saw(mark, title):
     """What crossed the module's edge from trace line `mark` on, until the module took
     the accept and the procedure's window `title` showed. The started procedure's thread
-    (a notification's parameter) differs from one start to the next and is left out."""
+    (a start's number, a notification's parameter) differs from one start to the next and
+    is left out."""
     got = wait_for(lambda: visible_window("^%s$" % title, 0.1) and any(
         l.get("op") == "TakeAccepted" for l in trace_lines()[mark:]), 10)
     if not expect(got is not None, "no %s window, or the module took no accept" % title):
@@ -425,6 +426,8 @@ def module_saw(mark, title):
     for line in trace_lines()[mark:]:
         if line.get("ev") == "notify":
             line.pop("param", None)
+        if line.get("ev") == "start":
+            line.pop("thread", None)
         seen.append(line)
     return seen
 
