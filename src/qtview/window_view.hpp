@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,14 +79,21 @@ class WindowView final : public QWidget {
   void ProcedureStarted();
   // Opens the quick search (Ctrl+K) of the window's tree list; false without one.
   bool OpenQuickSearch();
+  // Opens the quick search as soon as the window shows (it is hidden and being brought
+  // back); at once when it is shown.
+  void OpenQuickSearchWhenShown();
   QuickSearchPopup* QuickSearchBox() const { return popup_; }
 
  signals:
   // The window became visible (not for a restore by the window system).
   void Shown();
+  // The window was shown, hidden, minimised or restored.
+  void VisibilityChanged(bool visible, bool minimised);
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -134,6 +142,9 @@ class WindowView final : public QWidget {
   RecentList recentList_;
   RecentStarted recentStarted_;
   bool closedByModel_ = false;
+  bool quickWhenShown_ = false;
+  // Where the window was when its owner hid it: it comes back there, at that size.
+  std::optional<QRect> hiddenAt_;
   bool showWhenReady_ = false;
   DialogUnits units_;  // of the window's font
 };
