@@ -264,13 +264,17 @@ int main(int argc, char** argv) {
   KWOMD_INIT(&errors, &ini);
 
   kw::demo::HostWindow host;
-  QObject::connect(&hub, &kw::qtview::ViewHub::ViewShown, &host,
-                   [&host](kw::qtview::WindowView* view) { host.MenuShown(view->Thread()); });
-  QObject::connect(&host, &kw::demo::HostWindow::QuickSearchWanted, &hub, [&hub](int thread) {
+  QObject::connect(&hub, &kw::qtview::ViewHub::ViewVisibility, &host,
+                   [&host](kw::qtview::WindowView* view, bool visible, bool minimised) {
+                     host.MenuWindowChanged(view->Thread(), visible, minimised);
+                   });
+  QObject::connect(&host, &kw::demo::HostWindow::QuickSearchWanted, &hub, [&hub, &host](int thread) {
     for (kw::qtview::WindowView* view : hub.Views()) {
-      if (view->Thread() != thread || !view->isVisible()) continue;
-      view->BringToFront();
-      view->OpenQuickSearch();
+      if (view->Thread() != thread) continue;
+      // A menu the module hid comes back through its own thread, then searches.
+      const bool hidden = !view->isVisible();
+      view->OpenQuickSearchWhenShown();
+      if (hidden) host.ShowMenuAgain();
     }
   });
   kw::threads::Queue().SetWakeup([&host] {
