@@ -62,7 +62,8 @@ struct EnterMovesOn final : QObject {
 // name in the menu window's description ("?Button1  Definidos por Usuario").
 QString ControlCaption(const std::string& label) {
   for (const auto& c : menu::MenuWindowResource().controls) {
-    if (c.label != label) continue;
+    // The rights name a control as the user wrote it; labels compare in upper case.
+    if (FromLatin1(std::string(c.label)).toUpper() != FromLatin1(label).toUpper()) continue;
     std::string_view said = !c.text.empty() ? c.text : !c.tip.empty() ? c.tip : c.accessibleName;
     QString text = FromLatin1(std::string(said)).remove(QLatin1Char('&'));
     return text.isEmpty() ? FromLatin1(label) : FromLatin1(label) + QStringLiteral("  ") + text;
@@ -198,7 +199,8 @@ void GuiDesk::RunProcedure(const std::string& name, ThreadNumber thread, const s
         auto* window = new QMainWindow;
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setObjectName(QStringLiteral("procedure"));
-        window->setWindowTitle(ProcedureTitle(name));
+        const QString title = ProcedureTitle(name);
+        window->setWindowTitle(title);
         auto* central = new QWidget;
         auto* layout = new QVBoxLayout(central);
         window->setCentralWidget(central);
@@ -212,7 +214,8 @@ void GuiDesk::RunProcedure(const std::string& name, ThreadNumber thread, const s
         layout->addWidget(close);
         connect(close, &QPushButton::clicked, window, &QWidget::close);
         connect(window, &QObject::destroyed, this, [give]() mutable { give(0); });
-        window->resize(300, 120);
+        // Wide enough for its title in the frame.
+        window->resize(qMax(300, window->fontMetrics().horizontalAdvance(title) + 160), 120);
         open_.emplace_back(window);
         window->show();
         return 0;
