@@ -869,7 +869,8 @@ def check_reader():
             yes.queryAction().doAction(0)
     rights = dialog_named("Seguridad por control")
     if expect(rights is not None, "Alt+F12 showed no rights dialog"):
-        audit(rights, "the rights dialog", [("text", "?Button1  Definidos por Usuario"), ("push button", "Guardar"),
+        audit(rights, "the rights dialog", [("text", "?Button1  Definidos por Usuario"), ("text", "?loc:find  Buscar"),
+                                            ("text", "?Button4  Ocultar el menú"), ("push button", "Guardar"),
                                             ("push button", "Cancelar")])
         first = find(rights, role="text", name="?Button1  Definidos por Usuario")
         if first is not None:
