@@ -88,25 +88,35 @@ struct Pending {
 
 // The title of a procedure's window: the path of the menu's node that starts it (its
 // group labels under the root, then its text), then the procedure, so that several open
-// windows can be told apart. A procedure of no node (the warehouse selector started by
-// the menu itself) is titled by its name alone.
-QString ProcedureTitle(const std::string& procedure) {
+// windows can be told apart. Of the nodes that share a procedure, the one whose path is
+// `accepted` (the leaf the user accepted last, texts from the top and "\x1F" between
+// them), else the first. A procedure of no node is titled by its name alone.
+QString ProcedureTitle(const std::string& procedure, const std::string& accepted) {
   const QString name = FromLatin1(procedure);
+  QString first;
   for (const auto catalogue : {tree::InventoryCatalogue(), tree::HelpCatalogue()}) {
     for (std::size_t i = 0; i < catalogue.size(); ++i) {
       if (FromLatin1(std::string(catalogue[i].procedure.Clipped())).toUpper() != name.toUpper()) continue;
-      QStringList path{FromLatin1(std::string(catalogue[i].text.Clipped()))};
+      std::vector<std::string> path{std::string(catalogue[i].text.Clipped())};
       int depth = std::abs(catalogue[i].level);
-      for (std::size_t j = i; j-- > 0 && depth > 2;) {
+      for (std::size_t j = i; j-- > 0 && depth > 1;) {
         const int d = std::abs(catalogue[j].level);
         if (d >= depth) continue;
-        path.prepend(FromLatin1(std::string(catalogue[j].text.Clipped())));
+        path.insert(path.begin(), std::string(catalogue[j].text.Clipped()));
         depth = d;
       }
-      return path.join(QStringLiteral(" › ")) + QStringLiteral(" - ") + name;
+      std::string full;
+      QStringList shown;
+      for (std::size_t k = 0; k < path.size(); ++k) {
+        full += (k == 0 ? "" : "\x1F") + path[k];
+        if (k > 0 || path.size() == 1) shown.push_back(FromLatin1(path[k]));  // the root is left out
+      }
+      const QString title = shown.join(QStringLiteral(" › ")) + QStringLiteral(" - ") + name;
+      if (full == accepted) return title;
+      if (first.isEmpty()) first = title;
     }
   }
-  return name;
+  return first.isEmpty() ? name : first;
 }
 
 }  // namespace
@@ -199,7 +209,7 @@ void GuiDesk::RunProcedure(const std::string& name, ThreadNumber thread, const s
         auto* window = new QMainWindow;
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setObjectName(QStringLiteral("procedure"));
-        const QString title = ProcedureTitle(name);
+        const QString title = ProcedureTitle(name, nodeHint_ ? nodeHint_() : std::string());
         window->setWindowTitle(title);
         auto* central = new QWidget;
         auto* layout = new QVBoxLayout(central);

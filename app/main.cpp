@@ -235,6 +235,12 @@ int main(int argc, char** argv) {
   };
   UseProgramFile(*profile, std::filesystem::absolute(options.profile), started);
   kw::demo::GuiDesk desk(screenshot);
+  desk.SetNodeHint([&hub] {
+    for (kw::qtview::WindowView* view : hub.Views()) {
+      if (!view->LastAcceptedLeaf().empty()) return view->LastAcceptedLeaf();
+    }
+    return std::string();
+  });
   kw::demo::ApplyGlobals(*profile);
   // The quick search lists first what this user started last (not for a screenshot).
   if (!screenshot) {

@@ -505,10 +505,12 @@ bool WindowView::OpenQuickSearch() {
 void WindowView::StartedFromTree(Control& control, int flat) {
   // A leaf accepted may start a procedure; whether it did, the module tells (ProcedureStarted).
   acceptedLeaf_.clear();
-  if (flat < 0 || control.model->HasChildren(flat) || !recentStarted_) return;
+  lastAccepted_.clear();
+  if (flat < 0 || control.model->HasChildren(flat)) return;
   QuickSearch paths;
   paths.SetRows(control.model->Rows());
-  acceptedLeaf_ = paths.Path(flat);
+  lastAccepted_ = paths.Path(flat);
+  if (recentStarted_) acceptedLeaf_ = lastAccepted_;
 }
 
 void WindowView::ProcedureStarted() {
@@ -541,6 +543,7 @@ void WindowView::Reopen(const WindowState& state) {
   hiddenAt_.reset();
   searchedFrom_ = nullptr;
   acceptedLeaf_.clear();
+  lastAccepted_.clear();
   if (popup_) popup_->hide();
   // Nothing the user or the module did last time stays: the focus, the texts, the places,
   // the size and the rows come back as a new view would have them.

@@ -77,6 +77,10 @@ class WindowView final : public QWidget {
   // the leaf the user accepted last in the tree counts as started. An accept the module
   // refused (the warehouse rule, a start that failed) leaves the recent list as it was.
   void ProcedureStarted();
+  // The path of the leaf the user accepted last from the tree (its texts from the top,
+  // "\x1F" between them, Latin-1), empty when none: which of the nodes that share a
+  // procedure started it.
+  const std::string& LastAcceptedLeaf() const { return lastAccepted_; }
   // Opens the quick search (Ctrl+K) of the window's tree list; false without one.
   bool OpenQuickSearch();
   // Opens the quick search as soon as the window shows (it is hidden and being brought
@@ -136,6 +140,7 @@ class WindowView final : public QWidget {
   QWidget* searchedFrom_ = nullptr;  // the entry or list the user searched from last
   void StartedFromTree(Control& control, int flat);
   std::string acceptedLeaf_;  // the path of the leaf accepted last, until a start or another action
+  std::string lastAccepted_;  // the path of the leaf accepted last, kept
   std::unique_ptr<QuickSearch> quick_;
   QuickSearchPopup* popup_ = nullptr;
   std::int32_t quickField_ = 0;  // the tree list the quick search serves

@@ -900,6 +900,15 @@ def check_reader():
         press(find(procedure, role="push button", name="Cerrar"))
         wait_for(lambda: closed(procedure), 5)
 
+    # Three nodes share this procedure: the window names the one started.
+    if find_and_start("por transacciones", "Por Transacciones"):
+        procedure = procedure_window("QEPC1:SLCAATG")
+        if expect(procedure is not None, "'Por Transacciones' started nothing"):
+            expect(procedure.name == "Consultas › Tablas de Referencia › De Agrupaciones › Por Transacciones - QEPC1:SLCAATG",
+                   "the window of 'Por Transacciones' is titled %r" % procedure.name)
+            press(find(procedure, role="push button", name="Cerrar"))
+            wait_for(lambda: closed(procedure), 5)
+
     # The warehouse dialog, from its node.
     find_and_start("seleccionar bodega", "Seleccionar Bodega")
     chooser = dialog_named("Seleccionar Bodega")
