@@ -231,7 +231,9 @@ int main(int argc, char** argv) {
   // What the module really started (a procedure, the external program) is what the quick
   // search lists among the recent, not every leaf the user accepted.
   const auto started = [&hub](kw::ThreadNumber caller) {
-    QMetaObject::invokeMethod(&hub, [&hub, caller] { hub.ProcedureStarted(caller); }, Qt::QueuedConnection);
+    // Through the hub's own inbox, whose lock hands the call over visibly to the thread
+    // checker too (a queued invokeMethod's hand-over is not visible to it).
+    hub.Inbox().Post([&hub, caller] { hub.ProcedureStarted(caller); });
   };
   UseProgramFile(*profile, std::filesystem::absolute(options.profile), started);
   kw::demo::GuiDesk desk(screenshot);
