@@ -8,7 +8,8 @@
 #     compiler's own default level (the .pc brings -std=c++20), and that program forced
 #     to -std=c++17, which must stop at the headers' own #error.
 # Every program says its release, which must be VERSION.
-# With -DHOST_EXAMPLE=<examples/host> (and the Qt view built or installed): the example
+# With -DHOST_EXAMPLE=<examples/host> (and the Qt view built or installed): every header
+# of the view compiles on its own through find_package(kwomdQt) (qtview/), the example
 # host builds on find_package(kwomd) and find_package(kwomdQt) alone, runs offscreen and
 # draws the menu to a screenshot that png_not_blank.py (run by PYTHON) finds not blank.
 #   cmake -DSOURCE_DIR=<tests/consumer> -DWORK_DIR=... -DGENERATOR=... -DC_COMPILER=...
@@ -142,6 +143,8 @@ if(HOST_EXAMPLE)
       message(FATAL_ERROR "not installed: ${f}")
     endif()
   endforeach()
+  run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/qtview -B ${WORK_DIR}/build_qtview ${cmake_args})
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/build_qtview)
   run(${CMAKE_COMMAND} -S ${HOST_EXAMPLE} -B ${WORK_DIR}/build_host ${cmake_args})
   run(${CMAKE_COMMAND} --build ${WORK_DIR}/build_host)
   set(ENV{QT_QPA_PLATFORM} offscreen)
