@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian packages (libkwomd0, libkwomd-dev, kwomd-tools, kwomd-demo and their
-# -dbgsym) from the committed tree, with debhelper, and checks them with lintian --pedantic.
+# Builds the Debian packages (libkwomd0, libkwomd-dev, libkwomd-qtview0, libkwomd-qtview-dev,
+# kwomd-tools, kwomd-demo and their -dbgsym) from the committed tree, with debhelper, and
+# checks them with lintian --pedantic.
 #   scripts/build-deb.sh [OUT_DIR]     (default out/deb)
 # The build runs in a copy of HEAD (git archive) under a temporary folder, so neither
 # the checkout nor its build/ is touched. Uncommitted changes are not in the packages.
