@@ -6,17 +6,22 @@
 // Without --profile it uses the demo profile installed in share/kwomd. The profile is
 // only read: the user's security definitions go to the user's configuration folder, the
 // help index to the cache folder.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -37,6 +42,7 @@
 #include "start_threads.hpp"
 #include "user_data.hpp"
 #include "runtime/probe.hpp"
+#include "trace_output.hpp"
 #include "tracer.hpp"
 #include "qtview/fonts.hpp"
 #include "qtview/view_hub.hpp"
@@ -45,6 +51,8 @@
 #include "runtime/framework_classes.hpp"
 #include "runtime/threads.hpp"
 #include "usercontext/globals.hpp"
+#include "usercontext/recording_siblings.hpp"
+#include "usercontext/shared_text.hpp"
 #include "usercontext/siblings.hpp"
 #include "usercontext/stand_in_input.hpp"
 
@@ -125,6 +133,19 @@ void UseProgramFile(const kw::demo::Profile& profile, const std::filesystem::pat
   });
 }
 
+// Writes the image as PNG to `path`, named byte for byte (a QString name would have to be
+// valid UTF-8).
+bool SavePng(const QImage& image, const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return false;
+  QFile file;
+  if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
+  return image.save(&file, "PNG") && file.flush();
+}
+
 void WaitForProcedures(const kw::demo::DemoSiblings& siblings) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   for (const auto t : siblings.RunningProcedures()) {
@@ -160,23 +181,28 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
 
-  // The trace goes out line by line, so that a reader sees each event as it happens.
-  // The stream is made only when asked for: the first stream sets up the C++ locales,
-  // which a start without a trace does not need before the menu shows.
-  std::unique_ptr<std::ofstream> traceFile;
+  // The trace goes out line by line, so that a reader sees each event as it happens. One
+  // that can no longer be written (its reader gone, a full disk) is said once and stops;
+  // the demo goes on.
+  std::unique_ptr<kw::scenario::TraceOutput> traceFile;
   if (!options.trace.empty()) {
-    traceFile = std::make_unique<std::ofstream>(options.trace, std::ios::binary | std::ios::trunc);
-    if (!*traceFile) {
-      std::fprintf(stderr, "inventarios: %s: cannot write the trace\n", options.trace.c_str());
+    std::string why;
+    traceFile = kw::scenario::TraceOutput::Open(options.trace, why);
+    if (!traceFile) {
+      std::fprintf(stderr, "inventarios: %s: cannot write the trace: %s\n", options.trace.c_str(), why.c_str());
       return kUsageError;
     }
-    *traceFile << std::unitbuf;
+    traceFile->OnFailure([name = options.trace](int failure) {
+      std::fprintf(stderr, "inventarios: %s: the trace cannot be written (%s); tracing stops\n", name.c_str(),
+                   std::strerror(failure));
+    });
   }
 
   if (kw::demo::NoDisplay()) {
     if (!screenshot) {
-      std::fprintf(stderr, "inventarios: no display (DISPLAY is not set or not reachable); "
-                           "run it under X or Wayland, or use --screenshot FILE\n");
+      std::fprintf(stderr,
+                   "inventarios: no display (DISPLAY is not set or not reachable); "
+                   "run it under X or Wayland, or use --screenshot FILE\n");
       return kNoDisplay;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);  // a screenshot needs no screen
@@ -217,10 +243,18 @@ int main(int argc, char** argv) {
   // What the module really started (a procedure, the external program) is what the quick
   // search lists among the recent, not every leaf the user accepted.
   const auto started = [&hub](kw::ThreadNumber caller) {
-    QMetaObject::invokeMethod(&hub, [&hub, caller] { hub.ProcedureStarted(caller); }, Qt::QueuedConnection);
+    // Through the hub's own inbox, whose lock hands the call over visibly to the thread
+    // checker too (a queued invokeMethod's hand-over is not visible to it).
+    hub.Inbox().Post([&hub, caller] { hub.ProcedureStarted(caller); });
   };
   UseProgramFile(*profile, std::filesystem::absolute(options.profile), started);
   kw::demo::GuiDesk desk(screenshot);
+  desk.SetNodeHint([&hub] {
+    for (kw::qtview::WindowView* view : hub.Views()) {
+      if (!view->LastAcceptedLeaf().empty()) return view->LastAcceptedLeaf();
+    }
+    return std::string();
+  });
   kw::demo::ApplyGlobals(*profile);
   // The quick search lists first what this user started last (not for a screenshot).
   if (!screenshot && !userData.configFolder.empty()) {
@@ -237,25 +271,42 @@ int main(int argc, char** argv) {
   }
   kw::demo::DemoSiblings siblings(*profile, userData.savedProfile, desk);
   siblings.OnStarted(started);
-  kw::usercontext::InstallSiblings(&siblings);
 
+  // Traced, the siblings answer through kwomd-scenario's recording layer, so that the
+  // trace holds what the runner's holds: every outside call and start, the module's
+  // writes to the globals (not the stand-ins' nor their procedures'), and the return of
+  // KWOMD:TREEAPP; the host's own notifications are not the module's and are left out.
   kw::ErrorClass errors;
   kw::INIClass ini;
+  kw::usercontext::RecordingSiblings recorded(siblings);
   std::unique_ptr<kw::scenario::Tracer> tracer;
   if (traceFile) {
     tracer = std::make_unique<kw::scenario::Tracer>(*traceFile, &errors, &ini);
+    tracer->HideNotifications({kw::demo::kMenuEnded, kw::demo::kProcedureEnded});
+    recorded.SetListener([&tracer](const kw::usercontext::Call& call) { tracer->Called(call); });
+    kw::usercontext::SetGlobalWriteHook([&tracer, &siblings](std::string_view name, std::string_view value) {
+      const auto procedures = siblings.RunningProcedures();
+      if (std::find(procedures.begin(), procedures.end(), kw::threads::Current()) != procedures.end()) return;
+      tracer->GlobalWritten(name, value);
+    });
     kw::SetProbe(tracer.get());
   }
+  kw::usercontext::InstallSiblings(tracer ? static_cast<kw::usercontext::Siblings*>(&recorded) : &siblings);
   KWOMD_INIT(&errors, &ini);
 
   kw::demo::HostWindow host;
-  QObject::connect(&hub, &kw::qtview::ViewHub::ViewShown, &host,
-                   [&host](kw::qtview::WindowView* view) { host.MenuShown(view->Thread()); });
-  QObject::connect(&host, &kw::demo::HostWindow::QuickSearchWanted, &hub, [&hub](int thread) {
+  if (tracer) host.OnMenuReturned([&tracer] { tracer->Returned(kw::GlobalResponse()); });
+  QObject::connect(&hub, &kw::qtview::ViewHub::ViewVisibility, &host,
+                   [&host](kw::qtview::WindowView* view, bool visible, bool minimised) {
+                     host.MenuWindowChanged(view->Thread(), visible, minimised);
+                   });
+  QObject::connect(&host, &kw::demo::HostWindow::QuickSearchWanted, &hub, [&hub, &host](int thread) {
     for (kw::qtview::WindowView* view : hub.Views()) {
-      if (view->Thread() != thread || !view->isVisible()) continue;
-      view->BringToFront();
-      view->OpenQuickSearch();
+      if (view->Thread() != thread) continue;
+      // A menu the module hid comes back through its own thread, then searches.
+      const bool hidden = !view->isVisible();
+      view->OpenQuickSearchWhenShown();
+      if (hidden) host.ShowMenuAgain();
     }
   });
   kw::threads::Queue().SetWakeup([&host] {
@@ -285,7 +336,7 @@ int main(int argc, char** argv) {
       } else {
         image = view->grab().toImage();
       }
-      if (!image.save(QString::fromStdString(options.screenshot), "PNG")) {
+      if (!SavePng(image, options.screenshot)) {
         std::fprintf(stderr, "inventarios: %s: cannot write the screenshot\n", options.screenshot.c_str());
         result = 1;
       }
@@ -343,6 +394,7 @@ int main(int argc, char** argv) {
   KWOMD_KILL();
   kw::SetProgramRunner(nullptr);
   kw::usercontext::InstallSiblings(nullptr);
+  kw::usercontext::SetGlobalWriteHook({});
   kw::SetProbe(nullptr);
   return result;
 }

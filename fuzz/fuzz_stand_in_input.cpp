@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(out.spr.size() <= kw::usercontext::kAnswerWidth && out.vsv.size() <= kw::usercontext::kAnswerWidth);
   for (const auto& [control, code] : out.scc) {
-    FUZZ_CHECK(control.size() <= kw::usercontext::kControlWidth && code.size() <= kw::usercontext::kCodeWidth);
+    FUZZ_CHECK(control.size() <= kw::usercontext::kControlWidth && code.size() <= kw::usercontext::kAnswerWidth);
   }
   for (const auto& name : out.startFails) FUZZ_CHECK(name == kw::UpperClipped(name));
   FUZZ_CHECK(out.verifyDefault <= 1);

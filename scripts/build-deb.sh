@@ -29,7 +29,7 @@ rm -f "${out}"/*.deb "${out}"/*.ddeb "${out}"/*.changes "${out}"/*.buildinfo
 cp "${work}"/*.deb "${work}"/*.changes "${work}"/*.buildinfo "${out}/"
 ls -1 "${out}"/*.deb
 
-# Every binary package: no error, no warning (the info lines shown are explained in the
-# README, "Packages").
+# Every binary package: no error, no warning (the info lines shown are explained in
+# docs/install.md, "Debian packages").
 # lintian leaves folders of its own in the temporary directory: give it ours.
 TMPDIR="${work}" lintian --pedantic --display-info --fail-on error,warning --tag-display-limit 0 "${out}"/*.deb

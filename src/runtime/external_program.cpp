@@ -99,26 +99,38 @@ class Reaper {
 };
 
 // Blocks nothing and puts every signal's action back to the default in the program,
-// whatever this process blocked or ignored.
+// whatever this process blocked or ignored, and closes every descriptor but the standard
+// three: one that this process (or whoever started it) left without close-on-exec, a
+// trace file say, must not reach the program.
 class CleanStart {
  public:
   CleanStart() {
-    ok_ = posix_spawnattr_init(&attr_) == 0;
-    if (!ok_) return;
+    attrOk_ = posix_spawnattr_init(&attr_) == 0;
+    actionsOk_ = posix_spawn_file_actions_init(&actions_) == 0;
+    if (!attrOk_ || !actionsOk_) return;
     sigset_t none, all;
     sigemptyset(&none);
     sigfillset(&all);
     ok_ = posix_spawnattr_setsigmask(&attr_, &none) == 0 && posix_spawnattr_setsigdefault(&attr_, &all) == 0 &&
-          posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+          posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0 &&
+          posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1) == 0;
   }
-  ~CleanStart() { posix_spawnattr_destroy(&attr_); }
+  ~CleanStart() {
+    if (actionsOk_) posix_spawn_file_actions_destroy(&actions_);
+    if (attrOk_) posix_spawnattr_destroy(&attr_);
+  }
   CleanStart(const CleanStart&) = delete;
   CleanStart& operator=(const CleanStart&) = delete;
 
-  const posix_spawnattr_t* Get() const { return ok_ ? &attr_ : nullptr; }
+  bool Ok() const { return ok_; }
+  const posix_spawnattr_t* Attributes() const { return &attr_; }
+  const posix_spawn_file_actions_t* Actions() const { return &actions_; }
 
  private:
   posix_spawnattr_t attr_;
+  posix_spawn_file_actions_t actions_;
+  bool attrOk_ = false;
+  bool actionsOk_ = false;
   bool ok_ = false;
 };
 
@@ -141,10 +153,10 @@ bool SpawnProgram(std::string_view commandLine, const std::filesystem::path& fil
     argv.push_back(nullptr);
 
     const CleanStart clean;
-    if (clean.Get() == nullptr) return false;
+    if (!clean.Ok()) return false;
     return Reaper::Instance().Start([&](pid_t& pid) {
-      return file.empty() ? posix_spawnp(&pid, argv[0], nullptr, clean.Get(), argv.data(), environ)
-                          : posix_spawn(&pid, file.c_str(), nullptr, clean.Get(), argv.data(), environ);
+      return file.empty() ? posix_spawnp(&pid, argv[0], clean.Actions(), clean.Attributes(), argv.data(), environ)
+                          : posix_spawn(&pid, file.c_str(), clean.Actions(), clean.Attributes(), argv.data(), environ);
     });
   } catch (...) {
     return false;  // no memory for the arguments: the program does not run

@@ -2,10 +2,11 @@
 // line's first word, and everything after the blank that ends it reaches the program
 // unchanged as its one argument, so no character of the line can make anything else run.
 // The program starts clean: no signal blocked, every signal's action the default, no
-// descriptor of ours open. The caller does not wait for the program; one reaper thread,
-// started with the first program, collects every program that ends, so a program that
-// never ends holds no thread. When the system has no thread or process left, the program
-// is not run, and the caller only learns that it was not started.
+// descriptor open but 0, 1 and 2, whether ours or inherited, close-on-exec or not. The
+// caller does not wait for the program; one reaper thread, started with the first
+// program, collects every program that ends, so a program that never ends holds no
+// thread. When the system has no thread or process left, the program is not run, and
+// the caller only learns that it was not started.
 // The line is Latin-1, one byte per character, and its fields lie at fixed character
 // places; on Linux the argument reaches the program as UTF-8, so a character such as "Ñ"
 // takes two bytes there and a reader must split the argument by characters, not bytes.

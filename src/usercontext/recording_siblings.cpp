@@ -22,18 +22,27 @@ CallArg Opt(std::optional<std::string_view> s) { return s ? CallArg{std::string(
 
 class RecordingSiblings::RecordingFileManager final : public FileManager {
  public:
-  RecordingFileManager(RecordingSiblings& owner, std::string label) : owner_(owner), label_(std::move(label)) {}
+  // `inner`: the file manager of the siblings that answer, told too; null when none.
+  RecordingFileManager(RecordingSiblings& owner, std::string label, FileManager* inner)
+      : owner_(owner), label_(std::move(label)), inner_(inner) {}
   void SetErrors(ErrorClass* errors) override {
     FileManager::SetErrors(errors);
+    if (inner_ != nullptr) {
+      Inside inside;
+      inner_->SetErrors(errors);
+    }
     owner_.Record({"SetErrors", {label_, static_cast<const void*>(errors)}, std::nullopt, 0});
   }
 
  private:
   RecordingSiblings& owner_;
   std::string label_;
+  FileManager* inner_;
 };
 
 RecordingSiblings::RecordingSiblings(StandInAnswers answers) : answers_(std::move(answers)) {}
+
+RecordingSiblings::RecordingSiblings(Siblings& inner) : inner_(&inner) {}
 
 void RecordingSiblings::SetAnswers(StandInAnswers answers) {
   std::lock_guard lock(mutex_);
@@ -76,18 +85,28 @@ void RecordingSiblings::Record(Call call) {
   std::function<void(const Call&)> listener;
   {
     std::lock_guard lock(mutex_);
-    calls_.push_back(call);
+    if (inner_ == nullptr) calls_.push_back(call);  // a host's siblings may answer for hours
     listener = listener_;
   }
   if (listener) listener(call);
 }
 
 void RecordingSiblings::Init(Sibling sibling, ErrorClass* errors, INIClass* ini) {
+  if (inner_ != nullptr) {
+    Inside inside;
+    inner_->Init(sibling, errors, ini);
+  }
   Record({std::string(SiblingName(sibling)) + ":INIT",
-          {static_cast<const void*>(errors), static_cast<const void*>(ini)}, std::nullopt, 0});
+          {static_cast<const void*>(errors), static_cast<const void*>(ini)},
+          std::nullopt,
+          0});
 }
 
 void RecordingSiblings::Kill(Sibling sibling) {
+  if (inner_ != nullptr) {
+    Inside inside;
+    inner_->Kill(sibling);
+  }
   Record({std::string(SiblingName(sibling)) + ":KILL", {}, std::nullopt, 0});
 }
 
@@ -96,24 +115,42 @@ FileManager& RecordingSiblings::Access(std::string_view label) {
   auto key = std::make_pair(threads::Current(), std::string(label));
   auto it = managers_.find(key);
   if (it == managers_.end()) {
-    it = managers_.emplace(key, std::make_unique<RecordingFileManager>(*this, std::string(label))).first;
+    FileManager* inner = nullptr;
+    if (inner_ != nullptr) {
+      Inside inside;
+      inner = &inner_->Access(label);
+    }
+    it = managers_.emplace(key, std::make_unique<RecordingFileManager>(*this, std::string(label), inner)).first;
   }
   return *it->second;
 }
 
 std::uint8_t RecordingSiblings::O_VERIFI(std::string_view user, std::string_view application,
                                          std::string_view procedure) {
-  const auto answers = AnswersCopy();
-  std::uint8_t result = answers.verifyDefault;
-  if (const auto it = answers.verifyByProcedure.find(UpperClipped(procedure)); it != answers.verifyByProcedure.end()) {
-    result = it->second;
+  std::uint8_t result = 0;
+  if (inner_ != nullptr) {
+    Inside inside;
+    result = inner_->O_VERIFI(user, application, procedure);
+  } else {
+    const auto answers = AnswersCopy();
+    result = answers.verifyDefault;
+    if (const auto it = answers.verifyByProcedure.find(UpperClipped(procedure));
+        it != answers.verifyByProcedure.end()) {
+      result = it->second;
+    }
   }
   Record({"O_VERIFI", {Str(user), Str(application), Str(procedure)}, CallArg{std::int64_t{result}}, 0});
   return result;
 }
 
 std::string RecordingSiblings::LEERSPR(std::string_view application, std::string_view procedure) {
-  std::string result = AnswersCopy().spr;
+  std::string result;
+  if (inner_ != nullptr) {
+    Inside inside;
+    result = inner_->LEERSPR(application, procedure);
+  } else {
+    result = AnswersCopy().spr;
+  }
   Record({"LEERSPR", {Str(application), Str(procedure)}, CallArg{result}, 0});
   return result;
 }
@@ -121,9 +158,14 @@ std::string RecordingSiblings::LEERSPR(std::string_view application, std::string
 std::string RecordingSiblings::LEERSCC(std::string_view application, std::string_view procedure,
                                        std::string_view control, std::string_view group,
                                        std::optional<std::uint8_t> option) {
-  const auto answers = AnswersCopy();
   std::string result;
-  if (const auto it = answers.scc.find(std::string(control)); it != answers.scc.end()) result = it->second;
+  if (inner_ != nullptr) {
+    Inside inside;
+    result = inner_->LEERSCC(application, procedure, control, group, option);
+  } else {
+    const auto answers = AnswersCopy();
+    if (const auto it = answers.scc.find(std::string(control)); it != answers.scc.end()) result = it->second;
+  }
   std::vector<CallArg> args{Str(application), Str(procedure), Str(control), Str(group)};
   if (option) args.emplace_back(std::int64_t{*option});
   Record({"LEERSCC", std::move(args), CallArg{result}, 0});
@@ -133,6 +175,10 @@ std::string RecordingSiblings::LEERSCC(std::string_view application, std::string
 void RecordingSiblings::O_TRAERTF(std::string_view name, std::string_view application, std::string_view module,
                                   std::string_view procedure) {
   Record({"O_TRAERTF", {Str(name), Str(application), Str(module), Str(procedure)}, std::nullopt, 0});
+  if (inner_ != nullptr) {
+    Inside inside;
+    inner_->O_TRAERTF(name, application, module, procedure);
+  }
 }
 
 void RecordingSiblings::QOR045(ControlQueue& controls, FieldQueue& fields) {
@@ -144,18 +190,27 @@ void RecordingSiblings::QOR045(ControlQueue& controls, FieldQueue& fields) {
   }
   Record({"QOR045", {std::move(ctl), std::move(cmp)}, std::nullopt, 0});
   Inside inside;
-  if (const auto hook = AnswersCopy().onQOR045) hook();
+  if (inner_ != nullptr) {
+    inner_->QOR045(controls, fields);
+  } else if (const auto hook = AnswersCopy().onQOR045) {
+    hook();
+  }
 }
 
 std::string RecordingSiblings::LEERVSV(std::string_view variable, std::optional<std::uint8_t> option,
                                        std::optional<std::string_view> description,
                                        std::optional<std::string_view> type,
                                        std::optional<std::string_view> defaultValue,
-                                       std::optional<std::string_view> extra1,
-                                       std::optional<std::string_view> extra2) {
-  std::string result = AnswersCopy().vsv;
-  std::vector<CallArg> args{Str(variable), option ? CallArg{std::int64_t{*option}} : CallArg{nullptr},
-                            Opt(description), Opt(type), Opt(defaultValue)};
+                                       std::optional<std::string_view> extra1, std::optional<std::string_view> extra2) {
+  std::string result;
+  if (inner_ != nullptr) {
+    Inside inside;
+    result = inner_->LEERVSV(variable, option, description, type, defaultValue, extra1, extra2);
+  } else {
+    result = AnswersCopy().vsv;
+  }
+  std::vector<CallArg> args{Str(variable), option ? CallArg{std::int64_t{*option}} : CallArg{nullptr}, Opt(description),
+                            Opt(type), Opt(defaultValue)};
   if (extra1 || extra2) {
     args.push_back(Opt(extra1));
     args.push_back(Opt(extra2));
@@ -167,12 +222,20 @@ std::string RecordingSiblings::LEERVSV(std::string_view variable, std::optional<
 void RecordingSiblings::GENAYUDA(std::string_view caller, std::string_view title, NodeQueue& nodes) {
   Record({"YOG:GENAYUDA", {Str(caller), Str(title), CallArg{std::int64_t{nodes.Records()}}}, std::nullopt, 0});
   Inside inside;
-  if (const auto hook = AnswersCopy().onGENAYUDA) hook();
+  if (inner_ != nullptr) {
+    inner_->GENAYUDA(caller, title, nodes);
+  } else if (const auto hook = AnswersCopy().onGENAYUDA) {
+    hook();
+  }
 }
 
 void RecordingSiblings::WINSLCBDG() {
   Record({"QEPC1:WINSLCBDG", {}, std::nullopt, 0});
   Inside inside;
+  if (inner_ != nullptr) {
+    inner_->WINSLCBDG();
+    return;
+  }
   const auto answers = AnswersCopy();
   if (answers.warehouse) GLO::BODEGA.Set(*answers.warehouse);
   if (answers.onWINSLCBDG) answers.onWINSLCBDG();
@@ -180,10 +243,12 @@ void RecordingSiblings::WINSLCBDG() {
 
 ThreadNumber RecordingSiblings::Start(std::string_view name, std::size_t stackSize,
                                       std::optional<std::string> argument) {
-  const auto answers = AnswersCopy();
   const std::string exported(name);
   ThreadNumber number = 0;
-  if (answers.startFails.count(exported) == 0) {
+  if (inner_ != nullptr) {
+    Inside inside;
+    number = inner_->Start(name, stackSize, argument);
+  } else if (const auto answers = AnswersCopy(); answers.startFails.count(exported) == 0) {
     auto body = answers.procedure;
     number = threads::Start(
         [body, exported](const std::optional<std::string>& arg) {
@@ -193,7 +258,8 @@ ThreadNumber RecordingSiblings::Start(std::string_view name, std::size_t stackSi
   }
   Record({"start",
           {exported, CallArg{static_cast<std::int64_t>(stackSize)}, argument ? CallArg{*argument} : CallArg{nullptr}},
-          CallArg{std::int64_t{number}}, 0});
+          CallArg{std::int64_t{number}},
+          0});
   return number;
 }
 

@@ -1,6 +1,8 @@
 // A stand-in for every sibling module that answers as a test or a tool says and records
 // every call with its arguments, in the order made. Started procedures run on real
 // threads of the run-time and end at once unless a body is given.
+// Or, made around other siblings (the demo's), the same record of every call while those
+// answer it: one record, and so one trace, whoever answers.
 // Thread-safe: the menu's thread calls it while a test or a tool reads the calls.
 #pragma once
 
@@ -50,6 +52,10 @@ struct StandInAnswers {
 class RecordingSiblings : public Siblings {
  public:
   explicit RecordingSiblings(StandInAnswers answers = {});
+  // Hands every call on to `inner`, which outlives this object and answers; the answers
+  // set here are not used, and the calls go to the listener only, not to Calls().
+  // InsideStandIn holds while `inner` answers.
+  explicit RecordingSiblings(Siblings& inner);
 
   void SetAnswers(StandInAnswers answers);
   std::vector<Call> Calls() const;
@@ -87,6 +93,7 @@ class RecordingSiblings : public Siblings {
   StandInAnswers AnswersCopy() const;
 
   mutable std::mutex mutex_;
+  Siblings* inner_ = nullptr;
   StandInAnswers answers_;
   std::vector<Call> calls_;
   std::function<void(const Call&)> listener_;

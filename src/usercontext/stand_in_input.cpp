@@ -270,7 +270,7 @@ void ReadAnswers(const InputJson& value, const std::string& key, StandInAnswers&
       for (const auto& [control, code] : v.items()) {
         const std::string controlAt = at + "." + control;
         const auto controlName = KeyText(control, controlAt, kControlWidth);
-        out.scc[controlName] = ExpectText(code, controlAt, kCodeWidth);
+        out.scc[controlName] = ExpectText(code, controlAt, kAnswerWidth);
       }
     } else if (name == "start_fails") {
       if (!v.is_array()) throw InputError{at, "expected an array of procedure names, got " + KindOf(v)};

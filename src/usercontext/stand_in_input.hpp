@@ -53,10 +53,11 @@ bool ExpectBoolean(const InputJson& value, const std::string& key);
 // "a text", "an integer", ... for the reasons.
 std::string KindOf(const InputJson& value);
 
-// The widths the stand-ins' answers may have.
+// The widths the stand-ins' answers may have: every answer is a text of the service's
+// width, whatever part of it the module reads (two characters of a rights answer, one
+// of the rights mode); a control's name has the width the module passes.
 constexpr std::size_t kAnswerWidth = 255;
 constexpr std::size_t kControlWidth = 41;
-constexpr std::size_t kCodeWidth = 2;
 
 // Reads the "answers" object (at `key`) into `out`: "O_VERIFI" {"default", "by_procedure"},
 // "LEERSPR", "LEERSCC", "LEERVSV" and "start_fails" (upper case, trailing blanks cut).

@@ -5,7 +5,7 @@
 #   REQUIRE, FORBID  texts (lists) that must, or must not, appear in the output
 #   JSON             every line must be a JSON object
 #   IN_README        the output (its first README_LINES lines, when given) must appear in
-#                    README.md as it stands
+#                    docs/explain.md as it stands
 if(NOT DEFINED EXPECT_EXIT)
   set(EXPECT_EXIT 0)
 endif()
@@ -47,7 +47,7 @@ if(JSON)
   endforeach()
 endif()
 if(IN_README)
-  file(READ "${SOURCE}/README.md" readme)
+  file(READ "${SOURCE}/docs/explain.md" readme)
   if(DEFINED README_LINES)
     set(head "")
     set(rest "${out}")
@@ -61,10 +61,10 @@ if(IN_README)
     set(out "${head}")
   endif()
   if(out STREQUAL "")
-    message(FATAL_ERROR "nothing to look for in README.md")
+    message(FATAL_ERROR "nothing to look for in docs/explain.md")
   endif()
   string(FIND "${readme}" "${out}" at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "README.md does not show this output as it is:\n${out}")
+    message(FATAL_ERROR "docs/explain.md does not show this output as it is:\n${out}")
   endif()
 endif()

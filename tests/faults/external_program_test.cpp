@@ -182,6 +182,36 @@ TEST_F(ExternalProgramTest, TheArgumentKeepsEveryPartInItsPlace) {
   EXPECT_EQ(args->front(), "JPEREZ  k;$(p)  1AD  0 INVENTARIOS B1");
 }
 
+// The user's name, the password and the company are null-ended texts: each ends at its
+// first NUL, whatever follows it, and its part is padded to its width, so a company
+// "\0X" reaches the program as two blanks and every later part keeps its place.
+TEST_F(ExternalProgramTest, NullEndedPartsEndAtTheirFirstNul) {
+  using namespace std::string_literals;
+  WriteProgram(dir_ / "Tavirox", kRecorder, fs::perms::owner_all);
+  struct NulCase {
+    const char* name;
+    std::string usuario, password, compania;
+    const char* argument;
+  } cases[] = {
+      {"company NUL then X", "JPEREZ", "clave", "\0X"s, "JPEREZ  clave   1AD    INVENTARIOS B1"},
+      {"company 0 NUL X", "JPEREZ", "clave", "0\0X"s, "JPEREZ  clave   1AD  0 INVENTARIOS B1"},
+      {"user and password", "JP\0EREZ"s, "\0clave"s, "01", "JP              1AD  01INVENTARIOS B1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "count");
+    SetContext(c.usuario, c.password, "1", "AD", c.compania, "INVENTARIOS", "B1");
+    menu.Open();
+    AcceptSolicitudes();
+    const auto args = Recorded();
+    ASSERT_TRUE(args.has_value()) << "Tavirox did not run";
+    ASSERT_EQ(args->size(), 1u);
+    EXPECT_EQ(args->front(), c.argument);
+    menu.Close();
+    ASSERT_TRUE(menu.WaitEnded());
+  }
+}
+
 // A program that is not on PATH, or that cannot be run, changes nothing for the user.
 TEST_F(ExternalProgramTest, MissingOrUnusableProgramLeavesTheMenuWorking) {
   SetContext("U", "secreto", "1", "G", "01", "APP", "01");

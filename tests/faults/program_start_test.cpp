@@ -1,10 +1,10 @@
 // How the external program starts and ends: clean (no signal blocked or ignored because
-// the host blocked or ignored it), found as the file the host names (a ':' in its folder
-// is only a character, and PATH is not touched), and collected by one reaper thread
-// however many programs run, so a program that never ends holds no thread and an ended
-// one leaves no zombie.
+// the host blocked or ignored it, no descriptor but 0-2 open, whoever opened it), found as the file the host names (a
+// ':' in its folder is only a character, and PATH is not touched), and collected by one reaper thread however many
+// programs run, so a program that never ends holds no thread and an ended one leaves no zombie.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/external_program.hpp"
 #include "process_files.hpp"
+#include "runtime/external_program.hpp"
 
 namespace kw {
 namespace {
@@ -32,8 +32,8 @@ using faults::ThreadsOfThisProcess;
 
 void WriteProgram(const fs::path& path, std::string_view text) {
   std::ofstream(path, std::ios::binary) << text;
-  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
 }
 
 bool WaitFor(const fs::path& path, std::chrono::milliseconds wait = 10s) {
@@ -101,12 +101,60 @@ TEST_F(ProgramStartTest, TheProgramStartsWithNoSignalBlockedOrIgnored) {
 }
 
 TEST_F(ProgramStartTest, TheNamedFileRunsWithTheLinesFirstWordAsItsName) {
-  WriteProgram(folder_ / "Tavirox", "#!/bin/sh\nd=${0%/*}\nprintf '%s|%s' \"$#\" \"$1\" > \"$d/a.tmp\" && /bin/mv \"$d/a.tmp\" \"$d/args\"\n");
+  WriteProgram(
+      folder_ / "Tavirox",
+      "#!/bin/sh\nd=${0%/*}\nprintf '%s|%s' \"$#\" \"$1\" > \"$d/a.tmp\" && /bin/mv \"$d/a.tmp\" \"$d/args\"\n");
   EXPECT_TRUE(SpawnProgram("Tavirox Jos\xE9    clave", folder_ / "Tavirox"));
   ASSERT_TRUE(WaitFor(folder_ / "args"));
   EXPECT_EQ(Read(folder_ / "args"), "1|Jos\xC3\xA9    clave");  // Latin-1 in, UTF-8 out
   EXPECT_FALSE(SpawnProgram("Tavirox x", folder_ / "missing"));
   EXPECT_FALSE(SpawnProgram("Tavirox x", folder_));  // a folder does not run
+}
+
+// The descriptors a program started by the script holds: every one the script got that is
+// not close-on-exec, besides ls's own, open on the folder it lists.
+constexpr std::string_view kDescriptorRecorder = R"(#!/bin/sh
+/bin/ls -l /proc/self/fd > "${0%/*}/d.tmp"
+/bin/mv "${0%/*}/d.tmp" "${0%/*}/descriptors"
+)";
+
+// The descriptors in `ls -l /proc/self/fd` output, but ls's own.
+std::vector<int> Descriptors(const std::string& listing) {
+  std::vector<int> found;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    const auto arrow = line.find(" -> ");
+    if (arrow == std::string::npos || line.compare(arrow + 4, 6, "/proc/") == 0) continue;
+    const auto start = line.rfind(' ', arrow - 1);
+    found.push_back(std::stoi(line.substr(start + 1, arrow - start - 1)));
+  }
+  return found;
+}
+
+// Descriptors this process holds without close-on-exec (its own leak, or one inherited
+// from whoever started it) stay out of the program; so do close-on-exec ones.
+TEST_F(ProgramStartTest, TheProgramGetsNoDescriptorButTheFirstThree) {
+  WriteProgram(folder_ / "Tavirox", kDescriptorRecorder);
+  const int inherited = ::open((dir_ / "inherited").c_str(), O_WRONLY | O_CREAT, 0600);  // no O_CLOEXEC
+  ASSERT_GE(inherited, 0);
+  const int high = ::fcntl(inherited, F_DUPFD, 100);  // past any range a program might close by hand
+  ASSERT_GE(high, 100);
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+
+  const bool started = SpawnProgram("Tavirox x", folder_ / "Tavirox");
+  ::close(inherited);
+  ::close(high);
+  ::close(pipe[0]);
+  ::close(pipe[1]);
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(WaitFor(folder_ / "descriptors"));
+  const auto listing = Read(folder_ / "descriptors");
+  std::vector<int> beyond;
+  for (const int fd : Descriptors(listing)) {
+    if (fd > 2) beyond.push_back(fd);
+  }
+  EXPECT_TRUE(beyond.empty()) << "the program got descriptors past 2:\n" << listing;
 }
 
 // Twenty programs that end at once and one that does not: the process gains no thread,

@@ -107,6 +107,7 @@ TEST(Profile, GivesEveryGlobalOfTheTable) {
 }
 
 TEST(Profile, RefusesBadProfilesNamingTheKey) {
+  const std::string tooLongCode = R"({"answers": {"LEERSCC": {"?Button1": ")" + std::string(256, 'D') + "\"}}}";
   struct Case {
     const char* json;
     const char* key;
@@ -125,7 +126,7 @@ TEST(Profile, RefusesBadProfilesNamingTheKey) {
       {R"({"answers": {"O_VERIFI": {"default": 2}}})", "answers.O_VERIFI.default"},
       {R"({"answers": {"O_VERIFI": {"by_procedure": {"X": "1"}}}})", "answers.O_VERIFI.by_procedure.X"},
       {R"({"answers": {"O_VERIFI": {"otro": 1}}})", "answers.O_VERIFI.otro"},
-      {R"({"answers": {"LEERSCC": {"?Button1": "1DX"}}})", "answers.LEERSCC.?Button1"},
+      {tooLongCode.c_str(), "answers.LEERSCC.?Button1"},  // 256 > 255, the service's width
       {R"({"answers": {"start_fails": "Kwoc1:BrwMVI"}})", "answers.start_fails"},
       {R"({"answers": {"start_fails": [1]}})", "answers.start_fails[0]"},
       {R"({"answers": {"LEERQQ": ""}})", "answers.LEERQQ"},

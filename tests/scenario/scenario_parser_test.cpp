@@ -118,6 +118,39 @@ TEST(ScenarioParser, ReadsEveryPart) {
   EXPECT_EQ(std::get<std::int64_t>(s.steps[4].globals[0].value), 2);
 }
 
+// Every answer is a text of the service's width, 255 characters, whatever part of it the
+// module reads: a rights answer longer than its two leading characters is a valid one.
+TEST(ScenarioParser, EveryAnswerTakesTheServicesWidth) {
+  struct Answer {
+    const char* name;
+    std::string (*json)(const std::string& text);  // the "answers" object holding `text`
+    std::string (*read)(const Scenario& s);
+    const char* key;
+  };
+  const Answer answers[] = {
+      {"LEERSPR", [](const std::string& t) { return "{\"LEERSPR\": \"" + t + "\"}"; },
+       [](const Scenario& s) { return s.answers.spr; }, "answers.LEERSPR"},
+      {"LEERSCC", [](const std::string& t) { return "{\"LEERSCC\": {\"?Button1\": \"" + t + "\"}}"; },
+       [](const Scenario& s) { return s.answers.scc.at("?Button1"); }, "answers.LEERSCC.?Button1"},
+      {"LEERVSV", [](const std::string& t) { return "{\"LEERVSV\": \"" + t + "\"}"; },
+       [](const Scenario& s) { return s.answers.vsv; }, "answers.LEERVSV"},
+      {"WINSLCBDG", [](const std::string& t) { return "{\"WINSLCBDG\": \"" + t + "\"}"; },
+       [](const Scenario& s) { return s.answers.warehouse.value_or("?"); }, "answers.WINSLCBDG"},
+  };
+  const std::string widest = "1D" + std::string(253, 'x');
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.name);
+    for (const std::string& text : {std::string("1D rest of the answer"), widest}) {
+      const auto result = ParseScenario("{\"answers\": " + a.json(text) + "}");
+      ASSERT_TRUE(std::holds_alternative<Scenario>(result)) << std::get<ParseError>(result).Message();
+      EXPECT_EQ(a.read(std::get<Scenario>(result)), text);
+    }
+    const auto result = ParseScenario("{\"answers\": " + a.json(widest + "x") + "}");
+    ASSERT_TRUE(std::holds_alternative<ParseError>(result));
+    EXPECT_EQ(std::get<ParseError>(result).Message(), "\"" + std::string(a.key) + "\": is longer than 255 characters");
+  }
+}
+
 // A scenario may set every global of the user context's table by its name, as a text or
 // a number after its kind, and GlobalRequest besides; each setting keeps the table's name.
 TEST(ScenarioParser, SetsEveryGlobalOfTheTable) {

@@ -142,6 +142,36 @@ void WriteJson(std::ostream& out, const Explanation& e, std::optional<std::strin
   for (const auto& control : e.controls) out << ControlJson(control).dump() << '\n';
 }
 
+namespace {
+
+// What a node's explanation says, but for what follows from elsewhere: its row (from the
+// nodes shown above it) and, of what accepting it would do, the title and the warehouse
+// prompt (from the warehouse, which the menu's lines compare).
+Json ComparedNode(const NodeExplanation& node) {
+  Json j = NodeJson(node);
+  j.erase("row");
+  if (node.shown) {
+    Json& action = j["action"];
+    action.erase("title");
+    if (node.step == launch::LaunchStep::AskForWarehouse) {
+      action["step"] = StepName(node.afterWarehouse);
+      action.erase("after_warehouse");
+    }
+    j.erase("action_text");
+  }
+  return j;
+}
+
+// What a control's explanation says, but for its reason's words, which add only the group
+// and the request asked with (the same for every control) to its state and code.
+Json ComparedControl(const ControlExplanation& control) {
+  Json j = ControlJson(control);
+  j.erase("reason_text");
+  return j;
+}
+
+}  // namespace
+
 bool WriteComparison(std::ostream& out, const Explanation& a, std::string_view nameA, const Explanation& b,
                      std::string_view nameB, bool json) {
   bool differs = false;
@@ -155,8 +185,14 @@ bool WriteComparison(std::ostream& out, const Explanation& a, std::string_view n
   for (const auto& line : b.menuWords) {
     if (std::find(a.menuWords.begin(), a.menuWords.end(), line) == a.menuWords.end()) onlyB.push_back(line);
   }
-  if (!onlyA.empty() || !onlyB.empty()) {
+  // Every fact of the menu is in its lines; should two menus differ in one that no line
+  // tells, both sides' lines are shown whole.
+  if (MenuJson(a) != MenuJson(b)) {
     differs = true;
+    if (onlyA.empty() && onlyB.empty()) {
+      onlyA = a.menuWords;
+      onlyB = b.menuWords;
+    }
     if (json) {
       Json j;
       j["kind"] = "difference";
@@ -172,14 +208,13 @@ bool WriteComparison(std::ostream& out, const Explanation& a, std::string_view n
   }
 
   // A menu that does not open shows no node and no control: every one the other shows differs.
-  // What a node shown on both sides would do follows from the menu's lines (the warehouse).
   const std::size_t nodes = std::max(a.nodes.size(), b.nodes.size());
   for (std::size_t i = 0; i < nodes; ++i) {
     const NodeExplanation* na = i < a.nodes.size() ? &a.nodes[i] : nullptr;
     const NodeExplanation* nb = i < b.nodes.size() ? &b.nodes[i] : nullptr;
     const bool shownA = na != nullptr && na->shown;
     const bool shownB = nb != nullptr && nb->shown;
-    if (shownA == shownB) continue;
+    if (shownA == shownB && (na == nullptr || nb == nullptr || ComparedNode(*na) == ComparedNode(*nb))) continue;
     differs = true;
     const auto& any = na != nullptr ? *na : *nb;
     if (json) {
@@ -211,7 +246,7 @@ bool WriteComparison(std::ostream& out, const Explanation& a, std::string_view n
   for (std::size_t i = 0; i < controls; ++i) {
     const ControlExplanation* ca = i < a.controls.size() ? &a.controls[i] : nullptr;
     const ControlExplanation* cb = i < b.controls.size() ? &b.controls[i] : nullptr;
-    if (ca != nullptr && cb != nullptr && ca->state == cb->state) continue;
+    if (ca != nullptr && cb != nullptr && ComparedControl(*ca) == ComparedControl(*cb)) continue;
     differs = true;
     const auto& any = ca != nullptr ? *ca : *cb;
     if (json) {

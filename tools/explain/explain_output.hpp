@@ -17,8 +17,10 @@ namespace kw::explain {
 void WriteText(std::ostream& out, const Explanation& e, std::optional<std::string_view> node);
 void WriteJson(std::ostream& out, const Explanation& e, std::optional<std::string_view> node);
 
-// Only what differs: the menu's lines, the nodes one shows and the other does not, the
-// controls in different states, each with both sides' reasons. False when nothing differs.
+// Only what differs: the menu's lines, then each node and each control whose explanation
+// differs, with both sides. Everything the explanation says counts, but a node's row, the
+// title and warehouse prompt of its action and a control's reason words, which follow
+// from what is compared already. False when nothing differs.
 bool WriteComparison(std::ostream& out, const Explanation& a, std::string_view nameA, const Explanation& b,
                      std::string_view nameB, bool json);
 

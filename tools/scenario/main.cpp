@@ -1,5 +1,7 @@
 // kwomd-scenario FILE: runs one scenario against the menu module in this process and
 // writes its trace to standard output as JSON Lines.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +31,8 @@ scenario may hold at most 4 MiB.
 
 constexpr std::string_view kExitStatus = R"(Exit status:
   0  every step ran
+  1  the trace could not be written (standard output closed, its reader gone, a full
+     disk); the run stops after that step
   2  the command line is wrong, or the scenario is malformed or cannot be read (standard
      error names the step's index and the key; nothing runs)
   3  a step did not finish within 10 s (the module blocked)
@@ -117,7 +121,8 @@ int main(int argc, char** argv) {
     return Malformed(shown + ": " + error->Message());
   }
 
-  const auto result = kw::scenario::RunScenario(std::get<kw::scenario::Scenario>(parsed), std::cout, runOptions);
+  kw::scenario::TraceOutput out(STDOUT_FILENO);
+  const auto result = kw::scenario::RunScenario(std::get<kw::scenario::Scenario>(parsed), out, runOptions);
   if (result.exitCode != 0) {
     std::cout.flush();
     std::cerr << "kwomd-scenario: " << result.reason << '\n';

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -42,6 +43,11 @@ struct Timeout {
 // A thread that the runner needs and the system would not create.
 struct NoThread {
   std::string what;
+};
+
+// The trace stopped: its output failed with this errno.
+struct TraceLost {
+  int error = 0;
 };
 
 // Runs `call` on a thread of its own and waits for it, as another thread of the host would.
@@ -146,8 +152,9 @@ Json MenuPart(const menu::MenuData& data, const WindowManager& manager) {
 
 class Runner {
  public:
-  Runner(const Scenario& scenario, std::ostream& out, const RunOptions& options)
+  Runner(const Scenario& scenario, TraceOutput& out, const RunOptions& options)
       : scenario_(scenario),
+        out_(out),
         tracer_(out, &hostErrors_, &hostIni_),
         siblings_(scenario.answers),  // the stand-ins' part of the answers
         answers_(scenario.answers.messageBox) {
@@ -167,31 +174,31 @@ class Runner {
       step_.reset();
       Uninstall();
     } catch (const Timeout& t) {
-      tracer_.Flush();
-      std::string where = step_ ? "steps[" + std::to_string(*step_) + "] \"" +
-                                      std::string(StepName(scenario_.steps[*step_].kind)) + "\": "
-                                : std::string("after the last step: ");
-      return {3, where + t.what + " did not happen within 10 s (the module blocked)"};
+      return {3, Where("after the last step: ") + t.what + " did not happen within 10 s (the module blocked)"};
     } catch (const NoThread& t) {
-      tracer_.Flush();
-      std::string where = step_ ? "steps[" + std::to_string(*step_) + "] \"" +
-                                      std::string(StepName(scenario_.steps[*step_].kind)) + "\": "
-                                : std::string();
-      return {4, where + t.what + " could not be created (the system refused a new thread)"};
+      return {4, Where("") + t.what + " could not be created (the system refused a new thread)"};
+    } catch (const TraceLost& t) {
+      return {1, Where("after the last step: ") + "the trace could not be written (" + std::strerror(t.error) + ")"};
     }
-    tracer_.Flush();
+    if (const int error = out_.Failure(); error != 0) {
+      return {1, "after the last step: the trace could not be written (" + std::string(std::strerror(error)) + ")"};
+    }
     return {0, {}};
   }
 
  private:
+  // The step being run, as an error line begins; `after` once the steps are done.
+  std::string Where(const char* after) const {
+    if (!step_) return after;
+    return "steps[" + std::to_string(*step_) + "] \"" + std::string(StepName(scenario_.steps[*step_].kind)) + "\": ";
+  }
+
   void Install() {
     module::ModuleStart();
     siblings_.SetListener([this](const usercontext::Call& call) { tracer_.Called(call); });
     driver::Hooks hooks;
     hooks.siblings = &siblings_;
-    hooks.globalWrites = [this](std::string_view name, std::string_view value) {
-      tracer_.GlobalWritten(name, value);
-    };
+    hooks.globalWrites = [this](std::string_view name, std::string_view value) { tracer_.GlobalWritten(name, value); };
     hooks.views = answers_.Views();
     if (!scenario_.answers.runProgram) hooks.programs = [](std::string_view) { return true; };
     hooks.inspector = running_.Inspector();
@@ -204,7 +211,6 @@ class Runner {
   void Uninstall() {
     hooks_->StopReporting();
     siblings_.SetListener({});
-    tracer_.Flush();
     while (!menus_.empty()) {
       if (!driver::CloseMenu(menus_.back(), kStepTimeout)) throw Timeout{"the close of a menu left open"};
       menus_.pop_back();
@@ -237,7 +243,8 @@ class Runner {
       }
     }
     Drain();
-    tracer_.Flush();
+    // A trace nobody can read any more ends the run: the rest would be lost.
+    if (const int error = out_.Failure(); error != 0) throw TraceLost{error};
   }
 
   void OpenMenuStep() {
@@ -345,6 +352,7 @@ class Runner {
   }
 
   const Scenario& scenario_;
+  TraceOutput& out_;
   ErrorClass hostErrors_;
   INIClass hostIni_;
   Tracer tracer_;
@@ -362,7 +370,7 @@ class Runner {
 
 }  // namespace
 
-RunResult RunScenario(const Scenario& scenario, std::ostream& out, const RunOptions& options) {
+RunResult RunScenario(const Scenario& scenario, TraceOutput& out, const RunOptions& options) {
   // The runner lives as long as the process when a step timed out: blocked threads may
   // still call into it.
   auto* runner = new Runner(scenario, out, options);

@@ -5,25 +5,27 @@
 // Call once per process, on the thread that adopted number 1.
 #pragma once
 
-#include <ostream>
 #include <string>
 
 #include "scenario.hpp"
+#include "trace_output.hpp"
 
 namespace kw::scenario {
 
 struct RunResult {
-  int exitCode = 0;    // 0: every step ran; 3: a step did not finish in time; 4: the
-                       // system would not create a thread the step needs
-  std::string reason;  // for exit 3 and 4: which step, and what it waited for or lacked
+  int exitCode = 0;  // 0: every step ran; 1: the trace could not be written; 3: a step
+                     // did not finish in time; 4: the system would not create a thread
+                     // the step needs
+  std::string reason;  // for a non-zero exit: which step, and what failed, waited or lacked
 };
 
 struct RunOptions {
   bool showSecrets = false;  // the password's part of a command line as it is, not asterisks
 };
 
-// Writes the trace to `out`. After exit code 3 or 4 the module's threads may still be blocked:
+// Writes the trace to `out`; a write that fails ends the run after the step that made it
+// (exit code 1). After a non-zero exit code the module's threads may still be blocked:
 // the caller should end the process without tearing anything down.
-RunResult RunScenario(const Scenario& scenario, std::ostream& out, const RunOptions& options = {});
+RunResult RunScenario(const Scenario& scenario, TraceOutput& out, const RunOptions& options = {});
 
 }  // namespace kw::scenario

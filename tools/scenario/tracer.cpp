@@ -57,19 +57,10 @@ Json TraceText(std::string_view latin1) { return Json(Utf8FromLatin1(latin1)); }
 Tracer::RunnerWrites::RunnerWrites() { ++tRunnerWrites; }
 Tracer::RunnerWrites::~RunnerWrites() { --tRunnerWrites; }
 
-Tracer::Tracer(std::ostream& out, const ErrorClass* hostErrors, const INIClass* hostIni)
+Tracer::Tracer(TraceOutput& out, const ErrorClass* hostErrors, const INIClass* hostIni)
     : out_(out), hostErrors_(hostErrors), hostIni_(hostIni) {}
 
-void Tracer::Write(const Json& line) {
-  const std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
-  std::lock_guard lock(mutex_);
-  out_ << text << '\n';
-}
-
-void Tracer::Flush() {
-  std::lock_guard lock(mutex_);
-  out_.flush();
-}
+void Tracer::Write(const Json& line) { out_.Write(line.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n'); }
 
 Json Tracer::Object(const void* object) const {
   if (object == nullptr) return nullptr;
@@ -144,6 +135,7 @@ void Tracer::MessageShown(const MessageBoxRequest& request, std::int32_t answer)
 }
 
 void Tracer::Notified(std::int32_t code, std::int32_t thread, std::int32_t param) {
+  if (hiddenNotifications_.count(code) != 0) return;
   Json line;
   line["ev"] = "notify";
   line["code"] = code;

@@ -1,20 +1,21 @@
 // The trace of a scenario: one JSON object a line, in the order things happen, from the
 // run-time's probe, the recording stand-ins' calls and the shared globals' writes. Every
 // text leaves as UTF-8. Called on whichever thread does the work; lines never interleave.
+// A trace that cannot be written stops (see TraceOutput); the run goes on.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <optional>
-#include <ostream>
+#include <set>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "runtime/framework_classes.hpp"
 #include "runtime/probe.hpp"
+#include "trace_output.hpp"
 #include "usercontext/recording_siblings.hpp"
 
 namespace kw::scenario {
@@ -27,7 +28,7 @@ Json TraceText(std::string_view latin1);
 class Tracer final : public Probe {
  public:
   // `hostErrors` and `hostIni` are the runner's own objects, shown as "host".
-  Tracer(std::ostream& out, const ErrorClass* hostErrors, const INIClass* hostIni);
+  Tracer(TraceOutput& out, const ErrorClass* hostErrors, const INIClass* hostIni);
 
   void PropertySet(WindowRef ref, std::int32_t field, PropertyCode code, const PropertyValue& value) override;
   void RowSelected(std::int32_t field, std::int32_t row) override;
@@ -49,6 +50,10 @@ class Tracer final : public Probe {
   // KWOMD:TREEAPP returned with this response.
   void Returned(std::int32_t response);
 
+  // Notifications with these codes are not traced (a host's own, sent to itself).
+  // Set before the first line.
+  void HideNotifications(std::set<std::int32_t> codes) { hiddenNotifications_ = std::move(codes); }
+
   // Whether a command line shows its password; by default its part is asterisks.
   void ShowSecrets(bool show) { showSecrets_ = show; }
 
@@ -56,7 +61,6 @@ class Tracer final : public Probe {
   void SetStep(std::size_t step) { step_.store(step); }
 
   void Write(const Json& line);
-  void Flush();
 
   // Marks the calling thread's writes to globals as the runner's own while it lives.
   class RunnerWrites {
@@ -70,12 +74,12 @@ class Tracer final : public Probe {
  private:
   Json Object(const void* object) const;
 
-  std::mutex mutex_;
-  std::ostream& out_;
+  TraceOutput& out_;
   const ErrorClass* hostErrors_;
   const INIClass* hostIni_;
   std::atomic<std::size_t> step_{0};
   bool showSecrets_ = false;  // set before the first step
+  std::set<std::int32_t> hiddenNotifications_;
 };
 
 }  // namespace kw::scenario
