@@ -4,6 +4,7 @@
 #   EXPECTED         a file the output must equal byte for byte
 #   REQUIRE, FORBID  texts (lists) that must, or must not, appear in the output
 #   JSON             every line must be a JSON object
+#   SCHEMA           with JSON: every line's "schema" must be this
 #   IN_README        the output (its first README_LINES lines, when given) must appear in
 #                    docs/explain.md as it stands
 if(NOT DEFINED EXPECT_EXIT)
@@ -43,6 +44,12 @@ if(JSON)
     string(JSON kind ERROR_VARIABLE bad GET "${line}" kind)
     if(bad)
       message(FATAL_ERROR "not a JSON object with a kind: ${line}\n${bad}")
+    endif()
+    if(DEFINED SCHEMA)
+      string(JSON schema ERROR_VARIABLE bad GET "${line}" schema)
+      if(bad OR NOT schema STREQUAL "${SCHEMA}")
+        message(FATAL_ERROR "schema '${schema}', expected ${SCHEMA}: ${line}")
+      endif()
     endif()
   endforeach()
 endif()
