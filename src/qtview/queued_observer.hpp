@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
+#include <mutex>
 
 #include "runtime/window_observer.hpp"
 

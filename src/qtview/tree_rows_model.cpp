@@ -157,7 +157,9 @@ int TreeRowsModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() && parent.column() != 0 ? 0 : 1;
 }
 
-bool TreeRowsModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
+bool TreeRowsModel::hasChildren(const QModelIndex& parent) const {
+  return rowCount(parent) > 0;
+}
 
 QVariant TreeRowsModel::data(const QModelIndex& index, int role) const {
   const int flat = FlatOf(index);

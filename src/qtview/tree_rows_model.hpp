@@ -45,7 +45,7 @@ class TreeRowsModel final : public QAbstractItemModel {
 
   QModelIndex IndexOfFlat(int flat) const;
   int FlatOf(const QModelIndex& index) const;  // -1 for the root
-  int ParentOf(int flat) const;  // -1 for a top row
+  int ParentOf(int flat) const;                // -1 for a top row
   bool HasChildren(int flat) const;
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -68,10 +68,10 @@ class TreeRowsModel final : public QAbstractItemModel {
   void NewTexts();
 
   std::vector<ListRow> rows_;
-  std::vector<int> parent_;  // flat row of each row's parent, -1 at the top
-  std::vector<int> place_;  // each row's place among its siblings
-  std::vector<std::vector<int>> children_;  // children of each row
-  std::vector<int> top_;  // top rows
+  std::vector<int> parent_;                  // flat row of each row's parent, -1 at the top
+  std::vector<int> place_;                   // each row's place among its siblings
+  std::vector<std::vector<int>> children_;   // children of each row
+  std::vector<int> top_;                     // top rows
   QString tip_;
   std::uint64_t textGeneration_ = 0;
 };
