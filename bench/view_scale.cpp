@@ -1,6 +1,6 @@
 // The view at scale: the menu window's view with its tree list fed with the generated
 // trees of the scale figures (10^4 and 10^5 rows), Expand all and Collapse all as the
-// module sends them (every row again, with the levels' signs changed), each to the
+// module sends them (the rows kept, every level handed over again with the signs changed), each to the
 // repainted frame; beside a plain QTreeView on the least flat model of the rows it shows,
 // all of them replaced at once, in the same process and in turn.
 #include <QTreeView>
@@ -63,6 +63,9 @@ bool ViewScaleFigures(BenchApp& app, int repetitions) {
     const auto source = GeneratedNodes(n, storage);
     const auto openRows = RowsWithLevels(source, true);
     const auto closedRows = RowsWithLevels(source, false);
+    std::vector<std::int32_t> openLevels, closedLevels;
+    for (const auto& r : openRows) openLevels.push_back(r.level);
+    for (const auto& r : closedRows) closedLevels.push_back(r.level);
 
     WindowState state;
     WindowState::Control c;
@@ -105,11 +108,12 @@ bool ViewScaleFigures(BenchApp& app, int repetitions) {
     for (int r = 0; ok && r < reps + 1; ++r) {  // the first of each warms up
       for (int k = 0; ok && k < 2; ++k) {
         if ((r + k) % 2 == 0) {
-          // The rows arrive moved, as the module's hand-off gives them: copied outside the timing.
-          auto opened = openRows;
-          auto closed = closedRows;
-          const double e = ToFrame(app, [&] { view->ApplyRows(list, std::move(opened)); });
-          const double c2 = ToFrame(app, [&] { view->ApplyRows(list, std::move(closed)); });
+          // Only the levels change, and the module hands over the levels alone, moved: they
+          // are copied outside the timing.
+          auto opened = openLevels;
+          auto closed = closedLevels;
+          const double e = ToFrame(app, [&] { view->ApplyLevels(list, std::move(opened)); });
+          const double c2 = ToFrame(app, [&] { view->ApplyLevels(list, std::move(closed)); });
           ok = e >= 0 && c2 >= 0;
           if (ok && r > 0) {
             expand.subject.push_back(e);

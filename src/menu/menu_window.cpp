@@ -45,16 +45,23 @@ constexpr WindowDesc kWindow{
     .controls = kControls,
 };
 
-ListRow TreeRow(const tree::NodeRecord& r) {
-  return {std::string(r.TEXTO.Clipped()), r.NORMALFG, r.NORMALBG, r.SELECTEDFG, r.SELECTEDBG, r.ICONO, r.LEVEL};
+void TreeRow(const tree::NodeRecord& r, ListRow& row) {
+  row.text.assign(r.TEXTO.Clipped());
+  row.normalFg = r.NORMALFG;
+  row.normalBg = r.NORMALBG;
+  row.selectedFg = r.SELECTEDFG;
+  row.selectedBg = r.SELECTEDBG;
+  row.icon = r.ICONO;
+  row.level = r.LEVEL;
 }
 
 std::int32_t* TreeLevel(tree::NodeRecord& r) { return &r.LEVEL; }
 
-ListRow TextRow(const tree::TextRecord& r) {
-  ListRow row;
-  row.text = std::string(r.TEXTO.View());
-  return row;
+void TextRow(const tree::TextRecord& r, ListRow& row) {
+  ListRow plain;
+  plain.text.swap(row.text);  // its room, used again
+  plain.text.assign(r.TEXTO.View());
+  row = std::move(plain);
 }
 
 }  // namespace

@@ -77,6 +77,15 @@ void QueuedObserver::RowsChanged(std::int32_t field, const std::vector<ListRow>&
   });
 }
 
+void QueuedObserver::LevelsChanged(std::int32_t field, const std::vector<ListRow>& rows) {
+  std::vector<std::int32_t> levels;
+  levels.reserve(rows.size());
+  for (const auto& row : rows) levels.push_back(row.level);
+  Send([id = id_, field, levels = std::move(levels)](ViewHub& hub) mutable {
+    if (auto* v = hub.View(id)) v->ApplyLevels(field, std::move(levels));
+  });
+}
+
 void QueuedObserver::SelectionChanged(std::int32_t field, std::int32_t row) {
   Send([id = id_, field, row](ViewHub& hub) {
     if (auto* v = hub.View(id)) v->ApplySelection(field, row);

@@ -35,6 +35,8 @@ class QueuedObserver final : public WindowObserver {
   void Ready() override;
   void PropertyChanged(std::int32_t field, PropertyCode code, const PropertyValue& value) override;
   void RowsChanged(std::int32_t field, const std::vector<ListRow>& rows) override;
+  // Hands over the levels alone: the view keeps the rows it was given.
+  void LevelsChanged(std::int32_t field, const std::vector<ListRow>& rows) override;
   void SelectionChanged(std::int32_t field, std::int32_t row) override;
   void ContentsChanged(std::int32_t field, const std::string& contents) override;
   std::int32_t AskMessageBox(const MessageBoxRequest& request) override;

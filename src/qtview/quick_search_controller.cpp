@@ -34,8 +34,11 @@ void QuickSearchController::Open(TreeList* tree, const TreeRowsModel& model) {
     viewport_ = tree->viewport();
     viewport_->installEventFilter(this);
   }
-  const auto& rows = model.Rows();
-  search_.SetRows(rows.size(), [&rows](std::size_t i) { return search::RowText{rows[i].text, rows[i].level}; });
+  if (model.TextGeneration() != indexed_) {
+    const auto& rows = model.Rows();
+    search_.SetRows(rows.size(), [&rows](std::size_t i) { return search::RowText{rows[i].text, rows[i].level}; });
+    indexed_ = model.TextGeneration();
+  }
   popup_->Open(tree);
 }
 

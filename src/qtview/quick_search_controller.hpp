@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ class QuickSearchController final : public QObject {
 
  private:
   search::QuickSearch search_;
+  // The rows indexed last, by their model's text generation: rows whose texts did not
+  // change are not compared again.
+  std::uint64_t indexed_ = 0;
   QuickSearchPopup* popup_ = nullptr;
   QPointer<QWidget> tree_;  // the tree the panel opened over last
   QPointer<QObject> viewport_;  // its viewport, watched for the rest of a double-click

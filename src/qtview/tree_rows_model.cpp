@@ -1,6 +1,7 @@
 #include "qtview/tree_rows_model.hpp"
 
 #include <QBrush>
+#include <atomic>
 #include <cstdlib>
 
 #include "qtview/fonts.hpp"
@@ -8,9 +9,32 @@
 
 namespace kw::qtview {
 
-TreeRowsModel::TreeRowsModel(QObject* parent) : QAbstractItemModel(parent) {}
+TreeRowsModel::TreeRowsModel(QObject* parent) : QAbstractItemModel(parent) { NewTexts(); }
 
 int TreeRowsModel::Depth(const ListRow& row) { return qMax(1, std::abs(row.level)); }
+
+void TreeRowsModel::NewTexts() {
+  // Shared by every model, so that a model made where another was freed starts elsewhere.
+  static std::atomic<std::uint64_t> next{1};
+  textGeneration_ = next.fetch_add(1, std::memory_order_relaxed);
+}
+
+template <class Apply>
+void TreeRowsModel::ChangeRows(const std::vector<int>& changed, Apply apply) {
+  if (changed.size() > kRowsChangedOneByOne) {
+    // Many rows at once (a whole tree opened or closed): the view lays its rows out once,
+    // after the branches are set, rather than once per branch. The items stay.
+    emit layoutAboutToBeChanged();
+    for (const int i : changed) apply(static_cast<std::size_t>(i));
+    emit layoutChanged();
+    return;
+  }
+  for (const int i : changed) {
+    apply(static_cast<std::size_t>(i));
+    const QModelIndex at = IndexOfFlat(i);
+    emit dataChanged(at, at);
+  }
+}
 
 bool TreeRowsModel::SetRows(std::vector<ListRow> rows) {
   bool sameShape = rows.size() == rows_.size();
@@ -21,26 +45,40 @@ bool TreeRowsModel::SetRows(std::vector<ListRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
     Rebuild();
+    NewTexts();
     endResetModel();
     return true;
   }
   std::vector<int> changed;
+  bool newTexts = false;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i] != rows_[i]) changed.push_back(static_cast<int>(i));
+    if (rows[i] == rows_[i]) continue;
+    changed.push_back(static_cast<int>(i));
+    newTexts = newTexts || rows[i].text != rows_[i].text;
   }
-  if (changed.size() > kRowsChangedOneByOne) {
-    // Many rows at once (a whole tree opened or closed): the view lays its rows out once,
-    // after the branches are set, rather than once per branch. The items stay.
-    emit layoutAboutToBeChanged();
-    for (const int i : changed) rows_[static_cast<std::size_t>(i)] = std::move(rows[static_cast<std::size_t>(i)]);
-    emit layoutChanged();
-    return false;
+  if (newTexts) NewTexts();
+  ChangeRows(changed, [&](std::size_t i) { rows_[i] = std::move(rows[i]); });
+  return false;
+}
+
+bool TreeRowsModel::SetLevels(const std::vector<std::int32_t>& levels) {
+  if (levels.size() != rows_.size()) return false;
+  bool sameShape = true;
+  std::vector<int> changed;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    if (levels[i] == rows_[i].level) continue;
+    changed.push_back(static_cast<int>(i));
+    sameShape = sameShape && qMax(1, std::abs(levels[i])) == Depth(rows_[i]);
   }
-  for (const int i : changed) {
-    rows_[static_cast<std::size_t>(i)] = std::move(rows[static_cast<std::size_t>(i)]);
-    const QModelIndex at = IndexOfFlat(i);
-    emit dataChanged(at, at);
+  if (!sameShape) {
+    beginResetModel();
+    for (const int i : changed) rows_[static_cast<std::size_t>(i)].level = levels[static_cast<std::size_t>(i)];
+    Rebuild();
+    NewTexts();
+    endResetModel();
+    return true;
   }
+  ChangeRows(changed, [&](std::size_t i) { rows_[i].level = levels[i]; });
   return false;
 }
 

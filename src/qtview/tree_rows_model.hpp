@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <cstdint>
 #include <vector>
 
 #include "runtime/bindings.hpp"
@@ -30,8 +31,16 @@ class TreeRowsModel final : public QAbstractItemModel {
   // stay and report dataChanged (layoutChanged when more than kRowsChangedOneByOne
   // changed); otherwise the model resets. Returns whether it reset.
   bool SetRows(std::vector<ListRow> rows);
+  // The rows as they are, each with the level in `levels`, told as SetRows tells it;
+  // `levels` holds one level per row (anything else leaves the rows as they are).
+  // Returns whether the model reset.
+  bool SetLevels(const std::vector<std::int32_t>& levels);
   const std::vector<ListRow>& Rows() const { return rows_; }
   void SetLevel(int flat, int level);
+  // Moves on whenever a row's text or depth changes (its branch opened or closed leaves
+  // it), never coming back to an earlier value in this process, whichever model holds it:
+  // whoever reads the texts again only when they changed keeps the value last read.
+  std::uint64_t TextGeneration() const { return textGeneration_; }
   void SetTip(QString tip) { tip_ = std::move(tip); }
 
   QModelIndex IndexOfFlat(int flat) const;
@@ -53,6 +62,10 @@ class TreeRowsModel final : public QAbstractItemModel {
  private:
   static int Depth(const ListRow& row);
   void Rebuild();
+  // Tells the view of the rows in `changed`, one by one or all at once; `apply` changes them.
+  template <class Apply>
+  void ChangeRows(const std::vector<int>& changed, Apply apply);
+  void NewTexts();
 
   std::vector<ListRow> rows_;
   std::vector<int> parent_;                  // flat row of each row's parent, -1 at the top
@@ -60,6 +73,7 @@ class TreeRowsModel final : public QAbstractItemModel {
   std::vector<std::vector<int>> children_;   // children of each row
   std::vector<int> top_;                     // top rows
   QString tip_;
+  std::uint64_t textGeneration_ = 0;
 };
 
 }  // namespace kw::qtview

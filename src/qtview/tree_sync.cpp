@@ -36,18 +36,33 @@ void TreeSync::UserBranch(const QModelIndex& index, bool open) {
   post_(user::OpenBranch{field_, flat + 1, open});
 }
 
-void TreeSync::ApplyRows(std::vector<ListRow> rows) {
-  if (rows.size() != model_->Rows().size()) pendingOpen_.clear();
+template <class LevelAt>
+void TreeSync::KeepPending(std::size_t count, LevelAt levelAt) {
+  if (count != model_->Rows().size()) pendingOpen_.clear();
   for (auto it = pendingOpen_.begin(); it != pendingOpen_.end();) {
-    auto& row = rows[static_cast<std::size_t>(it->first)];
-    if ((row.level > 0) == it->second) {
+    std::int32_t& level = levelAt(static_cast<std::size_t>(it->first));
+    if ((level > 0) == it->second) {
       it = pendingOpen_.erase(it);
     } else {
-      row.level = it->second ? std::abs(row.level) : -std::abs(row.level);
+      level = it->second ? std::abs(level) : -std::abs(level);
       ++it;
     }
   }
-  const bool reset = model_->SetRows(std::move(rows));
+}
+
+void TreeSync::ApplyRows(std::vector<ListRow> rows) {
+  KeepPending(rows.size(), [&rows](std::size_t i) -> std::int32_t& { return rows[i].level; });
+  Shown(model_->SetRows(std::move(rows)));
+}
+
+void TreeSync::ApplyLevels(std::vector<std::int32_t> levels) {
+  // Levels follow the rows they belong to; any other count is not of these rows.
+  if (levels.size() != model_->Rows().size()) return;
+  KeepPending(levels.size(), [&levels](std::size_t i) -> std::int32_t& { return levels[i]; });
+  Shown(model_->SetLevels(levels));
+}
+
+void TreeSync::Shown(bool reset) {
   if (reset) pendingOpen_.clear();
   SyncExpansion();
   if (reset) {

@@ -30,6 +30,8 @@ class TreeSync final : public QObject {
   TreeSync(TreeList* tree, TreeRowsModel* model, std::int32_t field, const int& applying, Post post);
 
   void ApplyRows(std::vector<ListRow> rows);
+  // The rows given last, each with the level in `levels`.
+  void ApplyLevels(std::vector<std::int32_t> levels);
   // The window opened again: no row chosen, no branch the user opened or closed pending.
   void Forget() {
     selected_ = 0;
@@ -42,6 +44,13 @@ class TreeSync final : public QObject {
   std::int32_t Selected() const { return selected_; }
 
  private:
+  // Branches the user opened or closed that the window has not confirmed yet stay as the
+  // user left them in the `count` levels coming in; `levelAt(i)` is row i's.
+  template <class LevelAt>
+  void KeepPending(std::size_t count, LevelAt levelAt);
+  // The model took new rows or levels (and reset, if `reset`): the branches and the
+  // chosen row follow.
+  void Shown(bool reset);
   void SyncExpansion();
   void OpenAncestors(int flat);
   void UserBranch(const QModelIndex& index, bool open);

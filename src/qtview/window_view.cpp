@@ -419,6 +419,12 @@ void WindowView::ApplyProperty(std::int32_t field, PropertyCode code, const Prop
   }
 }
 
+void WindowView::ApplyLevels(std::int32_t field, std::vector<std::int32_t> levels) {
+  ScopedDepth guard(applying_);
+  Control* control = Find(field);
+  if (control && control->sync) control->sync->ApplyLevels(std::move(levels));
+}
+
 void WindowView::ApplyRows(std::int32_t field, std::vector<ListRow> rows) {
   ScopedDepth guard(applying_);
   Control* control = Find(field);

@@ -53,6 +53,8 @@ class WindowView final : public QWidget {
 
   void ApplyProperty(std::int32_t field, PropertyCode code, const PropertyValue& value);
   void ApplyRows(std::int32_t field, std::vector<ListRow> rows);
+  // The rows given last, each with the level in `levels` (a drop-down has none to show).
+  void ApplyLevels(std::int32_t field, std::vector<std::int32_t> levels);
   void ApplySelection(std::int32_t field, std::int32_t row);
   void ApplyContents(std::int32_t field, const std::string& contents);
   std::int32_t Ask(const MessageBoxRequest& request);

@@ -36,6 +36,9 @@ class KWOMD_RUNTIME_API ListBinding : public Binding {
  public:
   virtual std::int32_t Count() const = 0;
   virtual ListRow Row(std::int32_t position) const = 0;
+  // Row `position` written over `row`, whose text's room is used again: a window that
+  // reads every row at every display to see what changed makes no text anew.
+  virtual void ReadRow(std::int32_t position, ListRow& row) const { row = Row(position); }
   // Tree lists: the user opened or closed the branch of `position`.
   virtual void SetOpen(std::int32_t position, bool open) = 0;
 };
@@ -46,19 +49,35 @@ class KWOMD_RUNTIME_API VariableBinding : public Binding {
   virtual void Set(std::string_view value) = 0;
 };
 
-// A list bound to a queue. RowOf picks the shown fields; LevelOf gives the record's
+// A list bound to a queue. RowOf picks the shown fields, either returning a row or
+// writing them over one (ReadFn, which reuses the row's text); LevelOf gives the record's
 // tree level field for opening and closing branches (nullptr for a flat list).
 template <class Record>
 class QueueListBinding final : public ListBinding {
  public:
   using RowFn = ListRow (*)(const Record&);
+  using ReadFn = void (*)(const Record&, ListRow&);
   using LevelFn = std::int32_t* (*)(Record&);
 
   QueueListBinding(Queue<Record>& queue, RowFn rowOf, LevelFn levelOf = nullptr)
       : queue_(queue), rowOf_(rowOf), levelOf_(levelOf) {}
+  QueueListBinding(Queue<Record>& queue, ReadFn readRow, LevelFn levelOf = nullptr)
+      : queue_(queue), readRow_(readRow), levelOf_(levelOf) {}
 
   std::int32_t Count() const override { return queue_.Records(); }
-  ListRow Row(std::int32_t position) const override { return rowOf_(queue_.At(position)); }
+  ListRow Row(std::int32_t position) const override {
+    if (rowOf_) return rowOf_(queue_.At(position));
+    ListRow row;
+    readRow_(queue_.At(position), row);
+    return row;
+  }
+  void ReadRow(std::int32_t position, ListRow& row) const override {
+    if (readRow_) {
+      readRow_(queue_.At(position), row);
+    } else {
+      row = rowOf_(queue_.At(position));
+    }
+  }
   void SetOpen(std::int32_t position, bool open) override {
     if (!levelOf_ || position < 1 || position > queue_.Records()) return;
     std::int32_t& level = *levelOf_(queue_.MutableAt(position));
@@ -68,7 +87,8 @@ class QueueListBinding final : public ListBinding {
 
  private:
   Queue<Record>& queue_;
-  RowFn rowOf_;
+  RowFn rowOf_ = nullptr;
+  ReadFn readRow_ = nullptr;
   LevelFn levelOf_;
 };
 

@@ -1,6 +1,7 @@
 #include "runtime/window.hpp"
 
 #include <mutex>
+#include <utility>
 
 namespace kw {
 namespace {
@@ -159,16 +160,30 @@ void Window::PublishRows(std::int32_t field, bool force) {
   const auto* list = ListOf(field);
   if (!view_ || !list) return;
   auto& shown = controls_[field].shownRows;
-  bool same = !force && static_cast<std::int32_t>(shown.size()) == list->Count();
-  std::vector<ListRow> rows;
-  rows.reserve(static_cast<std::size_t>(list->Count()));
-  for (std::int32_t i = 1; i <= list->Count(); ++i) {
-    rows.push_back(list->Row(i));
-    if (same && !(rows.back() == shown[static_cast<std::size_t>(i - 1)])) same = false;
+  const auto count = static_cast<std::size_t>(list->Count());
+  // Every row is read at every display, over one scratch row: an unchanged row costs a
+  // comparison, not a copy of its text.
+  bool rowsChanged = force || shown.size() != count;
+  bool levelsChanged = false;
+  ListRow scratch;
+  shown.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    list->ReadRow(static_cast<std::int32_t>(i + 1), scratch);
+    ListRow& row = shown[i];
+    if (scratch.level != row.level) {
+      levelsChanged = true;
+      row.level = scratch.level;
+    }
+    if (!(scratch == row)) {
+      rowsChanged = true;
+      std::swap(row, scratch);
+    }
   }
-  if (same) return;
-  shown = std::move(rows);
-  view_->RowsChanged(field, shown);
+  if (rowsChanged) {
+    view_->RowsChanged(field, shown);
+  } else if (levelsChanged) {
+    view_->LevelsChanged(field, shown);
+  }
 }
 
 std::int32_t Window::MessageBox(MessageBoxRequest request) {

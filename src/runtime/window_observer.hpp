@@ -51,6 +51,10 @@ class KWOMD_RUNTIME_API WindowObserver {
   // `field` 0 is the window itself.
   virtual void PropertyChanged(std::int32_t /*field*/, PropertyCode /*code*/, const PropertyValue& /*value*/) {}
   virtual void RowsChanged(std::int32_t /*field*/, const std::vector<ListRow>& /*rows*/) {}
+  // Only levels changed since the rows last given (branches opened or closed): `rows`
+  // are all of them, as RowsChanged would give them. A view that keeps the rows it was
+  // given can take the levels alone.
+  virtual void LevelsChanged(std::int32_t field, const std::vector<ListRow>& rows) { RowsChanged(field, rows); }
   virtual void SelectionChanged(std::int32_t /*field*/, std::int32_t /*row*/) {}
   virtual void ContentsChanged(std::int32_t /*field*/, const std::string& /*contents*/) {}
   // Shows a modal box and returns the code of the button pressed; blocks the window's thread.

@@ -107,6 +107,42 @@ class QuickSearchPanelTest : public QObject {
     QCOMPARE(picked.count(), 1);
   }
 
+  // The rows are indexed again when their texts changed, whichever way they changed, and
+  // a panel opened over another tree searches that tree's rows.
+  void changedTextsAreFoundAtTheNextOpening() {
+    const auto found = [this](TreeList* tree, const TreeRowsModel& model, const char* typed) {
+      controller_->Open(tree, model);
+      auto* popup = controller_->Popup();
+      popup->Entry()->clear();
+      QTest::keyClicks(popup->Entry(), QString::fromLatin1(typed));
+      const QString count = popup->Count()->text();
+      QTest::keyClick(popup->Entry(), Qt::Key_Escape);
+      return count;
+    };
+    QCOMPARE(found(tree_, *model_, "cotizaciones"), QStringLiteral("2 resultados"));
+    // Closing every branch changes no text: the results stay.
+    std::vector<std::int32_t> closed;
+    for (const auto& r : model_->Rows()) closed.push_back(-std::abs(r.level));
+    model_->SetLevels(closed);
+    QCOMPARE(found(tree_, *model_, "cotizaciones"), QStringLiteral("2 resultados"));
+    // One text changed, the tree's shape kept.
+    auto rows = model_->Rows();
+    rows[static_cast<std::size_t>(Row("Cotizaciones"))].text = "Presupuestos";
+    QVERIFY(!model_->SetRows(rows));
+    QCOMPARE(found(tree_, *model_, "presupuestos"), QStringLiteral("1 resultado"));
+    QCOMPARE(found(tree_, *model_, "cotizaciones"), QStringLiteral("1 resultado"));
+    // Another tree whose model went through the same changes to other texts.
+    auto* other = new TreeList(window_.get());
+    auto* otherModel = new TreeRowsModel(other);
+    other->setModel(otherModel);
+    auto otherRows = rows;
+    otherModel->SetRows(otherRows);
+    otherRows[static_cast<std::size_t>(Row("Presupuestos"))].text = "Zeta";
+    QVERIFY(!otherModel->SetRows(otherRows));
+    QCOMPARE(found(other, *otherModel, "zeta"), QStringLiteral("1 resultado"));
+    QCOMPARE(found(other, *otherModel, "presupuestos"), QStringLiteral("Sin resultados"));
+  }
+
   // Escape gives the focus back to the control that had it.
   void escapeGivesTheFocusBack() {
     button_->setFocus();

@@ -938,6 +938,86 @@ class ViewTest : public QObject {
     QCOMPARE(model.rowCount(), 0);
   }
 
+  // The levels alone, as the window sends them when nothing else changed, show the tree
+  // exactly as the same rows with those levels would: the model, the branches open in the
+  // view, the chosen row and what goes back to the window, with a branch the user opened
+  // and the window has not confirmed yet kept as the user left it.
+  void levelsAloneShowAsTheRowsWould() {
+    const auto rowsOf = [](const std::vector<std::int32_t>& levels) {
+      std::vector<ListRow> out;
+      for (std::size_t i = 0; i < levels.size(); ++i) {
+        out.push_back(ListRow{.text = "nodo " + std::to_string(i), .level = levels[i]});
+      }
+      return out;
+    };
+    const auto many = [](bool open) {
+      std::vector<std::int32_t> out;
+      for (int i = 0; i < 120; ++i) out.push_back(i % 3 == 2 ? 3 : (open ? 1 : -1) * (1 + i % 3));
+      return out;
+    };
+    struct Case {
+      const char* name;
+      std::vector<std::int32_t> before, after;
+      int userOpens;  // a row (from 0) the user opens first, or -1
+    };
+    const Case cases[] = {
+        {"one branch opened", {-1, 2, -2, 3, 1}, {1, 2, -2, 3, 1}, -1},
+        {"one closed, one opened", {1, 2, -2, 3, -1, 2}, {-1, 2, 2, 3, 1, 2}, -1},
+        {"every branch of a large tree", many(false), many(true), -1},
+        {"a depth changed", {1, 2, 3, 1}, {1, 2, 2, 1}, -1},
+        {"a branch the user opened, still closed in the window", {-1, 2, -1, 2}, {-1, 2, -1, 2}, 2},
+        {"the same, the window confirming it", {-1, 2, -1, 2}, {-1, 2, 1, 2}, 2},
+    };
+    for (const auto& c : cases) {
+      struct Side {
+        qtview::TreeList tree;
+        qtview::TreeRowsModel* model = new qtview::TreeRowsModel(&tree);
+        QAbstractItemModelTester tester{model, QAbstractItemModelTester::FailureReportingMode::QtTest};
+        int applying = 0;
+        std::vector<std::string> posted;
+        std::unique_ptr<qtview::TreeSync> sync;
+        Side() {
+          tree.setModel(model);
+          sync = std::make_unique<qtview::TreeSync>(&tree, model, 1, applying, [this](UserAction a) {
+            const auto* b = std::get_if<user::OpenBranch>(&a);
+            posted.push_back(b ? "open " + std::to_string(b->row) + (b->open ? "+" : "-") : std::to_string(a.index()));
+          });
+        }
+        std::vector<int> Expanded() const {
+          std::vector<int> out;
+          for (int i = 0; i < static_cast<int>(model->Rows().size()); ++i) {
+            if (tree.isExpanded(model->IndexOfFlat(i))) out.push_back(i);
+          }
+          return out;
+        }
+      };
+      Side byRows, byLevels;
+      for (Side* side : {&byRows, &byLevels}) {
+        ++side->applying;
+        side->sync->ApplyRows(rowsOf(c.before));
+        side->sync->ApplySelection(2);
+        --side->applying;
+        if (c.userOpens >= 0) side->tree.expand(side->model->IndexOfFlat(c.userOpens));
+      }
+      ++byRows.applying;
+      byRows.sync->ApplyRows(rowsOf(c.after));
+      --byRows.applying;
+      ++byLevels.applying;
+      byLevels.sync->ApplyLevels(c.after);
+      --byLevels.applying;
+      QVERIFY2(byLevels.model->Rows() == byRows.model->Rows(), c.name);
+      QVERIFY2(byLevels.Expanded() == byRows.Expanded(), c.name);
+      QVERIFY2(byLevels.model->FlatOf(byLevels.tree.currentIndex()) == byRows.model->FlatOf(byRows.tree.currentIndex()),
+               c.name);
+      QVERIFY2(byLevels.posted == byRows.posted, c.name);
+      // The window confirming the user's opening, and then the next branch the user
+      // closes, go back alike too.
+      for (Side* side : {&byRows, &byLevels}) side->tree.collapse(side->model->IndexOfFlat(0));
+      QVERIFY2(byLevels.posted == byRows.posted, c.name);
+      QVERIFY2(byLevels.Expanded() == byRows.Expanded(), c.name);
+    }
+  }
+
   // A whole large tree opened or closed at once (more rows than the model reports one by
   // one): the items stay, every branch shows as its row says, and nothing goes back to
   // the window as the user's doing.

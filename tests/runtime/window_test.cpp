@@ -320,6 +320,112 @@ TEST_F(WindowTest, DisplayShowsTheVariablesAndUpdateWritesThemBack) {
   EXPECT_EQ(p.exact, 1);
 }
 
+// A tree list whose rows are read over the one kept for them: what the view is told at
+// each display is what changed, the levels alone when only they did, and the rows as the
+// records hold them whatever the rows read before held.
+TEST(WindowRows, EachDisplayTellsWhatChangedAndOnlyThat) {
+  struct Node {
+    Text<24> TEXTO;
+    std::int32_t LEVEL = 1;
+  };
+  struct Rows {
+    static void Read(const Node& n, ListRow& row) {
+      row.text.assign(n.TEXTO.Clipped());
+      row.level = n.LEVEL;
+    }
+    static std::int32_t* Level(Node& n) { return &n.LEVEL; }
+  };
+  // Tells the levels apart from the rows; the base class's own LevelsChanged is what a
+  // view that keeps no rows gets.
+  struct Told final : WindowObserver {
+    bool ownLevels = true;
+    std::vector<std::string> calls;
+    void RowsChanged(std::int32_t, const std::vector<ListRow>& rows) override {
+      std::string s = "Rows";
+      for (const auto& r : rows) s += " " + r.text + ":" + std::to_string(r.level);
+      calls.push_back(s);
+    }
+    void LevelsChanged(std::int32_t field, const std::vector<ListRow>& rows) override {
+      if (!ownLevels) return WindowObserver::LevelsChanged(field, rows);
+      std::string s = "Levels";
+      for (const auto& r : rows) s += " " + std::to_string(r.level);
+      calls.push_back(s);
+    }
+    std::int32_t AskMessageBox(const MessageBoxRequest&) override { return 0; }
+  };
+  struct Case {
+    std::string_view name;
+    void (*change)(Queue<Node>&);
+    bool ownLevels;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"nothing", [](Queue<Node>&) {}, true, {}},
+      {"a branch closed", [](Queue<Node>& q) { q.MutableAt(1).LEVEL = -1; }, true, {"Levels -1 2 2"}},
+      {"a branch closed, to a view of rows alone",
+       [](Queue<Node>& q) { q.MutableAt(1).LEVEL = -1; },
+       false,
+       {"Rows Raiz larga de nodos:-1 Hoja:2 Otra hoja:2"}},
+      {"a depth changed", [](Queue<Node>& q) { q.MutableAt(3).LEVEL = 1; }, true, {"Levels 1 2 1"}},
+      {"a text shortened and a level changed",
+       [](Queue<Node>& q) {
+         q.MutableAt(1).TEXTO = "R";
+         q.MutableAt(2).LEVEL = -2;
+       },
+       true,
+       {"Rows R:1 Hoja:-2 Otra hoja:2"}},
+      {"a text lengthened",
+       [](Queue<Node>& q) { q.MutableAt(2).TEXTO = "Hoja mas larga"; },
+       true,
+       {"Rows Raiz larga de nodos:1 Hoja mas larga:2 Otra hoja:2"}},
+      {"a row added",
+       [](Queue<Node>& q) {
+         q.Buffer().TEXTO = "Nueva";
+         q.Buffer().LEVEL = 1;
+         q.Add();
+       },
+       true,
+       {"Rows Raiz larga de nodos:1 Hoja:2 Otra hoja:2 Nueva:1"}},
+      {"the rows emptied", [](Queue<Node>& q) { q.Free(); }, true, {"Rows"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrainQueue();
+    Queue<Node> nodes;
+    for (const auto& [text, level] : {std::pair{"Raiz larga de nodos", 1}, {"Hoja", 2}, {"Otra hoja", 2}}) {
+      nodes.Buffer().TEXTO = text;
+      nodes.Buffer().LEVEL = level;
+      nodes.Add();
+    }
+    std::uint8_t unused = 0;
+    Text<10> name;
+    std::vector<std::unique_ptr<Binding>> bindings;
+    bindings.push_back(std::make_unique<TextBinding<Text<10>>>(name));
+    bindings.push_back(std::make_unique<ByteBinding>(unused));
+    bindings.push_back(std::make_unique<QueueListBinding<Node>>(nodes, &Rows::Read, &Rows::Level));
+    Window w(kDesc, std::move(bindings));
+    Told* told = nullptr;
+    SetViewFactory([&](const Window&) {
+      auto v = std::make_unique<Told>();
+      v->ownLevels = c.ownLevels;
+      told = v.get();
+      return v;
+    });
+    w.Open();
+    SetViewFactory(nullptr);
+    ASSERT_NE(told, nullptr);
+    c.change(nodes);
+    w.Display();
+    EXPECT_EQ(told->calls, c.told);
+    // What was told is what the window holds as shown: the same display again tells nothing.
+    told->calls.clear();
+    w.Display();
+    EXPECT_TRUE(told->calls.empty());
+    w.Close();
+    DrainQueue();
+  }
+}
+
 TEST_F(WindowTest, MessageBoxGoesToTheView) {
   Window& w = Opened();
   log.answer = static_cast<std::int32_t>(Button::No);
