@@ -44,7 +44,7 @@
 #include "runtime/probe.hpp"
 #include "trace_output.hpp"
 #include "tracer.hpp"
-#include "qtview/fonts.hpp"
+#include "qtview/look_assets.hpp"
 #include "qtview/view_hub.hpp"
 #include "qtview/window_view.hpp"
 #include "runtime/external_program.hpp"

@@ -3,7 +3,7 @@
 #include <QBrush>
 #include <cstdlib>
 
-#include "qtview/fonts.hpp"
+#include "qtview/look_assets.hpp"
 #include "qtview/qstring_latin1.hpp"
 
 namespace kw::qtview {

@@ -22,7 +22,7 @@
 #include <chrono>
 #include <mutex>
 
-#include "qtview/fonts.hpp"
+#include "qtview/look_assets.hpp"
 #include "qtview/quick_search_popup.hpp"
 #include "qtview/tree_list.hpp"
 #include "qtview/tree_rows_model.hpp"
