@@ -302,8 +302,9 @@ void WindowView::ApplySelection(std::int32_t field, std::int32_t row) {
     QWidget* const searchedFrom = searchedFrom_;
     control->sync->ApplySelection(row);
     // The row a search from the entry or the drop-down found takes the focus, so that
-    // Enter starts it.
-    if (row > 0 && searchedFrom && searchedFrom->hasFocus()) control->tree->setFocus(Qt::OtherFocusReason);
+    // Enter starts it. Whether the user is still there is asked of the window, which may
+    // not be active again yet when the search's own prompt has just closed.
+    if (row > 0 && searchedFrom && focusWidget() == searchedFrom) control->tree->setFocus(Qt::OtherFocusReason);
     searchedFrom_ = nullptr;
   } else if (control->combo) {
     control->combo->setCurrentIndex(row - 1);
