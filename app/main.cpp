@@ -6,15 +6,7 @@
 // Without --profile it uses the demo profile installed in share/kwomd. The profile is
 // only read: the user's security definitions go to the user's configuration folder, the
 // help index to the cache folder.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -23,28 +15,28 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "cli/command_line.hpp"
 #include "demo_siblings.hpp"
 #include "gui_desk.hpp"
+#include "host_options.hpp"
 #include "host_window.hpp"
 #include "kwomd/kwomd.h"
 #include "kwomd/version.h"
 #include "no_display.hpp"
 #include "profile.hpp"
+#include "program_file.hpp"
 #include "recent_file.hpp"
+#include "screenshot.hpp"
 #include "start_threads.hpp"
 #include "user_data.hpp"
 #include "runtime/probe.hpp"
 #include "trace_output.hpp"
 #include "tracer.hpp"
-#include "qtview/fonts.hpp"
+#include "qtview/look_assets.hpp"
 #include "qtview/view_hub.hpp"
 #include "qtview/window_view.hpp"
 #include "runtime/external_program.hpp"
@@ -61,91 +53,6 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kNoDisplay = 1;
 
-struct Options {
-  std::string profile;
-  std::string screenshot;
-  std::string trace;
-};
-
-constexpr const char* kDescription =
-    R"(The demo host of the menu module KWOMD: opens the menu of the Sistema de Inventarios
-with stand-in modules that answer from a profile.
-)";
-
-constexpr const char* kExitStatus = R"(Exit status:
-  0  the menu was closed, or the screenshot written
-  1  no display to open the window on (DISPLAY and WAYLAND_DISPLAY unset or unreachable),
-     or the screenshot could not be made or written
-  2  the command line is wrong, the profile cannot be read or is malformed, or the trace
-     cannot be written
-)";
-
-// Parses the options; returns the exit status when the program ends here (help, version,
-// a usage error), else nothing. Needs no QCoreApplication, so that it runs before Qt
-// looks for a display.
-std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
-  std::optional<std::string> profile;
-  std::optional<std::string> screenshot;
-  std::optional<std::string> trace;
-  std::vector<std::string> none;
-  kw::cli::CommandLine line("inventarios", KWOMD_VERSION_STRING, "[OPTION]...", kDescription, kExitStatus);
-  line.Value("profile", 0, "FILE",
-             "read the user's context and the stand-ins' answers from FILE (JSON); without it, the demo profile "
-             "installed with the program",
-             profile);
-  line.Value("screenshot", 0, "FILE",
-             "render the opened menu window to FILE (PNG) and exit; with no display, "
-             "offscreen",
-             screenshot);
-  line.Value("trace", 0, "FILE",
-             "write what crosses the menu module's edge to FILE as it happens: the properties, selections, events, "
-             "message boxes, notifications and programs the run-time handles for it, one JSON object a line, texts "
-             "in UTF-8 (as kwomd-scenario's trace)",
-             trace);
-  line.Arguments("no argument", 0, 0, none);
-  if (const auto done = line.Parse(argc, argv, std::cout, std::cerr)) return *done;
-  options.profile = profile.value_or(std::string());
-  options.screenshot = screenshot.value_or(std::string());
-  options.trace = trace.value_or(std::string());
-  return std::nullopt;
-}
-
-// The external program is the file the profile names (relative to the profile's folder),
-// or the stand-in Tavirox installed with this program; it is run as that file, whatever PATH holds.
-// `started` hears each run that started, on the caller's thread.
-void UseProgramFile(const kw::demo::Profile& profile, const std::filesystem::path& profilePath,
-                    std::function<void(kw::ThreadNumber caller)> started) {
-  std::filesystem::path program;
-  if (!profile.externalProgram.empty()) {
-    program = profile.externalProgram;
-    if (program.is_relative()) program = profilePath.parent_path() / program;
-  } else {
-    // Installed, the stand-in lies in libexec/kwomd; in the build tree beside the host.
-    const std::filesystem::path self = QCoreApplication::applicationDirPath().toStdString();
-    const auto libexec = self.parent_path() / "libexec" / "kwomd";
-    std::error_code ec;
-    program = (std::filesystem::exists(libexec / "Tavirox", ec) ? libexec : self) / "Tavirox";
-  }
-  kw::SetProgramRunner([program, started = std::move(started)](std::string_view line) {
-    const bool ran = kw::SpawnProgram(line, program);
-    if (ran && started) started(kw::threads::Current());
-    return ran;
-  });
-}
-
-// Writes the image as PNG to `path`, named byte for byte (a QString name would have to be
-// valid UTF-8).
-bool SavePng(const QImage& image, const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return false;
-  QFile file;
-  if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    return false;
-  }
-  return image.save(&file, "PNG") && file.flush();
-}
-
 void WaitForProcedures(const kw::demo::DemoSiblings& siblings) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   for (const auto t : siblings.RunningProcedures()) {
@@ -160,8 +67,8 @@ void WaitForProcedures(const kw::demo::DemoSiblings& siblings) {
 int main(int argc, char** argv) {
   kw::threads::AdoptMainThread();
 
-  Options options;
-  if (const auto done = ParseOptions(argc, argv, options)) return *done;
+  kw::demo::Options options;
+  if (const auto done = kw::demo::ParseOptions(argc, argv, options)) return *done;
   const bool screenshot = !options.screenshot.empty();
   std::string error;
   if (options.profile.empty()) {
@@ -247,7 +154,7 @@ int main(int argc, char** argv) {
     // checker too (a queued invokeMethod's hand-over is not visible to it).
     hub.Inbox().Post([&hub, caller] { hub.ProcedureStarted(caller); });
   };
-  UseProgramFile(*profile, std::filesystem::absolute(options.profile), started);
+  kw::demo::UseProgramFile(*profile, std::filesystem::absolute(options.profile), started);
   kw::demo::GuiDesk desk(screenshot);
   desk.SetNodeHint([&hub] {
     for (kw::qtview::WindowView* view : hub.Views()) {
@@ -314,42 +221,8 @@ int main(int argc, char** argv) {
   });
 
   int result = 0;
-  int settled = 0;  // polls in a row that found the menu settled
   if (screenshot) {
-    // Render the menu once its thread has settled and every change it sent is shown.
-    auto* poll = new QTimer(&app);
-    QObject::connect(poll, &QTimer::timeout, &app, [&, poll] {
-      kw::qtview::WindowView* view = hub.Latest();
-      if (!view || !kw::threads::WaitIdle(host.MenuThread(), std::chrono::milliseconds(0))) {
-        settled = 0;
-        return;
-      }
-      // On a real display the window manager frames the window first; the picture is
-      // then taken from the screen, frame and all, as the user sees it.
-      const bool onScreen = QGuiApplication::platformName() == QLatin1String("xcb") && view->isVisible();
-      if (++settled < (onScreen ? 20 : 3)) return;
-      poll->stop();
-      QImage image;
-      if (onScreen) {
-        const QRect frame = view->frameGeometry();
-        image = view->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
-      } else {
-        image = view->grab().toImage();
-      }
-      if (!SavePng(image, options.screenshot)) {
-        std::fprintf(stderr, "inventarios: %s: cannot write the screenshot\n", options.screenshot.c_str());
-        result = 1;
-      }
-      host.CloseMenu();
-      QCoreApplication::exit(result);
-    });
-    poll->start(50);
-    QTimer::singleShot(std::chrono::seconds(20), &app, [&] {
-      std::fprintf(stderr, "inventarios: the menu did not open in time\n");
-      result = 1;
-      host.CloseMenu();
-      QCoreApplication::exit(result);
-    });
+    kw::demo::ScreenshotWhenSettled(app, hub, host, options.screenshot, result);
   } else {
     host.show();
   }

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "qtview/fonts.hpp"
+#include "qtview/look_assets.hpp"
 #include "qtview/qstring_latin1.hpp"
 
 namespace kw::qtview {

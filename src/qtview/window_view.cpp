@@ -1,33 +1,27 @@
 #include "qtview/window_view.hpp"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QShortcut>
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
 
 #include "qtview/accessible.hpp"
+#include "qtview/control_factory.hpp"
 #include "qtview/dialog_units.hpp"
-#include "qtview/drop_list.hpp"
-#include "qtview/fonts.hpp"
-#include "qtview/icon_over_text_button.hpp"
+#include "qtview/look_assets.hpp"
 #include "qtview/message_box_dialog.hpp"
 #include "qtview/qstring_latin1.hpp"
 #include "qtview/quick_search_controller.hpp"
 #include "qtview/quick_search_popup.hpp"
-#include "qtview/row_colour_delegate.hpp"
 #include "qtview/scoped_depth.hpp"
-#include "qtview/sheet_frame.hpp"
 #include "qtview/tree_list.hpp"
 #include "qtview/tree_rows_model.hpp"
 #include "qtview/tree_sync.hpp"
@@ -69,36 +63,14 @@ void WindowView::Build(const WindowState& state) {
   design_ = QSize(units_.X(look_.width), units_.Y(look_.height));
   SizeToLook();
 
+  const ControlFactory factory(
+      this, units_, applying_, [this](UserAction action) { Post(std::move(action)); },
+      [this](QWidget* from) { searchedFrom_ = from; }, [this](std::int32_t field) { return ControlWidget(field); });
   for (const auto& l : look_.controls) {
     Control& control = controls_[l.field];
     control.look = &l;
-    QWidget* widget = MakeControl(control);
-    control.widget = widget;
+    QWidget* widget = factory.Make(control);
     if (!widget) continue;
-    widget->setObjectName(FromLatin1(l.label));
-    if (!l.tip.empty()) widget->setToolTip(FromLatin1(l.tip));
-    // A screen reader says a control's text (without "&"), else its tip, else the name
-    // its description gives; the description's name also serves an icon-only button as
-    // its tip.
-    if (!l.accessibleName.empty()) {
-      widget->setAccessibleName(FromLatin1(l.accessibleName));
-      if (l.tip.empty() && control.button) widget->setToolTip(widget->accessibleName());
-    } else if (l.text.empty() && !l.tip.empty()) {
-      widget->setAccessibleName(FromLatin1(l.tip));
-    }
-    // The sheet's name is its tab row's, where a screen reader meets it.
-    if (auto* sheet = qobject_cast<QTabWidget*>(widget)) sheet->tabBar()->setAccessibleName(widget->accessibleName());
-    if (!l.message.empty()) widget->setStatusTip(FromLatin1(l.message));
-    if (!l.cursor.empty()) {
-      (control.tree ? static_cast<QWidget*>(control.tree->viewport()) : widget)->setCursor(CursorNamed(l.cursor));
-    }
-    const QColor bg = ColourOf(l.background);
-    if (bg.isValid()) {
-      QPalette p = widget->palette();
-      p.setColor(QPalette::Base, bg);
-      if (l.kind == ControlKind::Sheet || l.kind == ControlKind::Tab) p.setColor(QPalette::Window, bg);
-      widget->setPalette(p);
-    }
     control.y = l.at.y;
     control.height = l.at.height;
     PlaceControl(control);
@@ -163,128 +135,6 @@ void WindowView::ApplyState(const WindowState& state, bool reopened) {
     control->widget->setVisible(!s.hidden);
     control->widget->setEnabled(!s.disabled);
   }
-}
-
-QWidget* WindowView::MakeControl(Control& control) {
-  const ControlLook& l = *control.look;
-  const std::int32_t field = l.field;
-  switch (l.kind) {
-    case ControlKind::Button: {
-      const QIcon icon = IconNamed(l.icon);
-      QAbstractButton* button = nullptr;
-      QPushButton* push = !icon.isNull() && !l.text.empty() ? new IconOverTextButton(this) : new QPushButton(this);
-      if (!icon.isNull()) {
-        push->setIcon(icon);
-        push->setIconSize(QSize(20, 20));
-      }
-      // Enter presses a focused button as Space does.
-      push->setAutoDefault(true);
-      button = push;
-      button->setText(FromLatin1(l.text));
-      connect(button, &QAbstractButton::clicked, this, [this, field] { Post(user::Accept{field}); });
-      control.button = button;
-      return button;
-    }
-    case ControlKind::List:
-      return MakeTree(control);
-    case ControlKind::DropList: {
-      auto* combo = new DropList(this);
-      if (l.dropRows > 0) {
-        combo->setMaxVisibleItems(l.dropRows);
-        combo->SetListPopup();
-        // The box itself in the application's own button colour, not the window's tint.
-        QPalette p = combo->palette();
-        for (const auto role : {QPalette::Button, QPalette::Window}) {
-          p.setColor(role, QGuiApplication::palette().color(role));
-        }
-        combo->setPalette(p);
-      }
-      combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-      connect(combo, &DropList::Chosen, this, [this, field, combo](int index) {
-        if (applying_ != 0) return;
-        Post(user::ChooseRow{field, index + 1});
-        searchedFrom_ = combo;
-      });
-      control.combo = combo;
-      return combo;
-    }
-    case ControlKind::Sheet: {
-      auto* sheet = new SheetFrame(this);
-      sheet->setDocumentMode(false);
-      sheet->setAutoFillBackground(true);
-      // The sheet only frames the controls on it: the keyboard passes it by.
-      sheet->setFocusPolicy(Qt::NoFocus);
-      sheet->tabBar()->setFocusPolicy(Qt::NoFocus);
-      return sheet;
-    }
-    case ControlKind::Tab: {
-      auto* sheet = qobject_cast<QTabWidget*>(ControlWidget(l.parent));
-      if (!sheet) return nullptr;
-      auto* page = new QWidget;
-      page->setAutoFillBackground(true);
-      QPalette p = page->palette();
-      p.setColor(QPalette::Window, sheet->palette().color(QPalette::Window));
-      page->setPalette(p);
-      // A tab without text still shows as a tab, not as a sliver.
-      const int index = sheet->addTab(page, l.text.empty() ? QStringLiteral("        ") : FromLatin1(l.text));
-      if (!l.accessibleName.empty()) {
-        sheet->tabBar()->setAccessibleTabName(index, FromLatin1(l.accessibleName));
-        page->setAccessibleName(FromLatin1(l.accessibleName));
-      }
-      return nullptr;
-    }
-    case ControlKind::Check: {
-      auto* check = new QCheckBox(FromLatin1(l.text), this);
-      connect(check, &QCheckBox::clicked, this, [this, field](bool ticked) {
-        if (applying_ == 0) Post(user::Tick{field, ticked});
-      });
-      control.check = check;
-      return check;
-    }
-    case ControlKind::Entry: {
-      auto* entry = new QLineEdit(this);
-      if (l.maxLength > 0) entry->setMaxLength(l.maxLength);
-      // A narrow entry shows its whole text as its tip while it has one.
-      connect(entry, &QLineEdit::textChanged, this, [entry, tip = FromLatin1(l.tip)](const QString& text) {
-        entry->setToolTip(text.isEmpty() ? tip : text);
-      });
-      connect(entry, &QLineEdit::textEdited, this, [this, field](const QString& text) {
-        if (applying_ == 0) Post(user::EditText{field, ToLatin1(text)});
-      });
-      connect(entry, &QLineEdit::returnPressed, this, [this, field, entry] {
-        if (applying_ != 0) return;
-        Post(user::EditText{field, ToLatin1(entry->text())});
-        Post(user::Accept{field});
-        searchedFrom_ = entry;
-      });
-      control.entry = entry;
-      return entry;
-    }
-  }
-  return nullptr;
-}
-
-QWidget* WindowView::MakeTree(Control& control) {
-  const ControlLook& l = *control.look;
-  const std::int32_t field = l.field;
-  auto* tree = new TreeList(this);
-  auto* model = new TreeRowsModel(tree);
-  model->SetTip(FromLatin1(l.tip));
-  tree->setModel(model);
-  tree->setItemDelegate(new RowColourDelegate(tree));
-  tree->setHeaderHidden(true);
-  tree->setUniformRowHeights(true);
-  tree->setExpandsOnDoubleClick(false);
-  tree->setSelectionMode(QAbstractItemView::SingleSelection);
-  tree->setSelectionBehavior(QAbstractItemView::SelectRows);
-  tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  tree->setFont(FontOf(FontDescOf(l.fontFace, l.points, l.bold), font()));
-  tree->setIndentation(qMax(12, units_.X(10)));
-  tree->header()->setStretchLastSection(true);
-  control.tree = tree;
-  control.model = model;
-  control.sync = new TreeSync(tree, model, field, applying_, [this](UserAction action) { Post(std::move(action)); });
-  return tree;
 }
 
 void WindowView::PlaceControl(Control& control) {
@@ -458,8 +308,9 @@ void WindowView::ApplySelection(std::int32_t field, std::int32_t row) {
     QWidget* const searchedFrom = searchedFrom_;
     control->sync->ApplySelection(row);
     // The row a search from the entry or the drop-down found takes the focus, so that
-    // Enter starts it.
-    if (row > 0 && searchedFrom && searchedFrom->hasFocus()) control->tree->setFocus(Qt::OtherFocusReason);
+    // Enter starts it. Whether the user is still there is asked of the window, which may
+    // not be active again yet when the search's own prompt has just closed.
+    if (row > 0 && searchedFrom && focusWidget() == searchedFrom) control->tree->setFocus(Qt::OtherFocusReason);
     searchedFrom_ = nullptr;
   } else if (control->combo) {
     control->combo->setCurrentIndex(row - 1);

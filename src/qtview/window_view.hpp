@@ -20,14 +20,9 @@
 #include "runtime/threads.hpp"
 #include "runtime/window_observer.hpp"
 #include "runtime/window_resource.hpp"
+#include "qtview/control_factory.hpp"
 #include "qtview/dialog_units.hpp"
 #include "qtview/window_look.hpp"
-
-class QAbstractButton;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QTabWidget;
 
 namespace kw::qtview {
 
@@ -104,16 +99,8 @@ class WindowView final : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  struct Control {
-    const ControlLook* look = nullptr;
-    QWidget* widget = nullptr;
-    TreeList* tree = nullptr;
-    TreeRowsModel* model = nullptr;
-    TreeSync* sync = nullptr;
-    QComboBox* combo = nullptr;
-    QLineEdit* entry = nullptr;
-    QCheckBox* check = nullptr;
-    QAbstractButton* button = nullptr;
+  // A control's widgets (made by the ControlFactory) and what the view keeps of its state.
+  struct Control : ControlWidgets {
     std::int32_t selected = 0;
     std::int32_t y = 0, height = 0;  // as the window has them, in dialog units
     bool staleRows = false;
@@ -127,8 +114,6 @@ class WindowView final : public QWidget {
   // opens, so the same rows usually come back at once and nothing is laid out twice).
   void ApplyState(const WindowState& state, bool reopened = false);
   void DropStaleRows();
-  QWidget* MakeControl(Control& control);
-  QWidget* MakeTree(Control& control);
   void PlaceControl(Control& control);
   // What the user did goes to the window's thread.
   void Post(UserAction action);

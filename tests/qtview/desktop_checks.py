@@ -7,7 +7,7 @@ the windows show is read back through AT-SPI, as a screen reader reads it.
 
     desktop_checks.py CHECK     (walk, focus, dropdown, host, keyboard, quick, reopen, trace, scale,
                                  whereabouts, enter, reader, pins, quick_click, quick_escape,
-                                 quick_reader, explain)
+                                 quick_reader, explain, wrap)
 
 Prints one line per failed expectation and exits 1 when there is one.
 """
@@ -790,14 +790,49 @@ def find_and_start(text, hit):
                         if w.getRoleName() == "alert" and has(w, pyatspi.STATE_SHOWING)), None)
     wait_for(lambda: found() or box(), 5)
     if box() is not None:
-        # From the top again; the hit is then selected and the focus stays in the entry.
+        # From the top again: the hit is then selected and takes the focus.
         find(box(), role="push button", name="Sí").queryAction().doAction(0)
-        wait_for(lambda: selected_rows(tree) == [hit], 5)
-        tree.queryComponent().grabFocus()
     if not expect(wait_for(found, 5) is not None, "the search for %r did not select %r" % (text, hit)):
         return False
     xdotool("key", "Return")
     return True
+
+
+def check_wrap():
+    """After "Sí" in the find prompt, the row found from the top takes the focus as a hit
+    found at once does, so that Enter starts it."""
+    menu = menu_window()
+    if not expect(menu is not None, "the menu window is not in the accessible tree"):
+        return
+    tree = find(menu, role="tree")
+    alert = lambda: next((w for w in children(application())
+                          if w.getRoleName() == "alert" and has(w, pyatspi.STATE_SHOWING)), None)
+    entry = find(menu, role="text", name="Buscar")
+    # Twice turn: the search moves from hit to hit until it finds none below the last
+    # and asks; whether the window is active again when "Sí" has closed the prompt is a
+    # matter of timing, which one turn may not catch.
+    for turn in (1, 2):
+        box = None
+        for n in range(3):
+            search_from_entry(menu, "Cotizaciones")
+            hit = lambda: selected_rows(tree) == ["Cotizaciones"] and has(tree, pyatspi.STATE_FOCUSED)
+            wait_for(lambda: alert() or hit(), 5)
+            box = alert()
+            if box is not None:
+                break
+            expect(hit(), "search %d for 'Cotizaciones' found nothing or left the focus" % n)
+        if not expect(box is not None, "turn %d: the search for 'Cotizaciones' never asked to start again" % turn):
+            return
+        click(find(box, role="push button", name="Sí"))
+        expect(wait_for(lambda: closed(box), 5), "the prompt stays after 'Sí'")
+        expect(wait_for(lambda: selected_rows(tree) == ["Cotizaciones"], 5) is not None,
+               "turn %d: after 'Sí' the tree selects %r" % (turn, selected_rows(tree)))
+        if not expect(wait_for(lambda: has(tree, pyatspi.STATE_FOCUSED), 5) is not None,
+                      "turn %d: after 'Sí' the row found does not take the focus (the entry has it: %s)"
+                      % (turn, has(entry, pyatspi.STATE_FOCUSED))):
+            return
+    xdotool("key", "Return")
+    expect(procedure_window("KWOC1:BRWCTZV") is not None, "Enter on the row found after 'Sí' started nothing")
 
 
 def check_reader():
@@ -1259,6 +1294,7 @@ CHECKS = {
     "quick_escape": check_quick_escape,
     "quick_reader": check_quick_reader,
     "explain": check_explain,
+    "wrap": check_wrap,
 }
 
 if __name__ == "__main__":

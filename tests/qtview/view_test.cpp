@@ -22,7 +22,7 @@
 #include <chrono>
 #include <mutex>
 
-#include "qtview/fonts.hpp"
+#include "qtview/look_assets.hpp"
 #include "qtview/quick_search_popup.hpp"
 #include "qtview/tree_list.hpp"
 #include "qtview/tree_rows_model.hpp"
@@ -643,6 +643,31 @@ class ViewTest : public QObject {
     // The owner finds row 3, under "Uno" and "Uno.a", both closed.
     QVERIFY(window_->Run([](WindowThread::Data& d) { d.window->Select(kTree, 3); }));
     QTRY_COMPARE(tree->currentIndex().data().toString(), QStringLiteral("Uno.a.i"));
+    QTRY_VERIFY(tree->hasFocus());
+  }
+
+  // A hit that arrives while another window stands over this one (the search's own
+  // prompt, just answered) takes the focus all the same: the window gives it to the tree
+  // when it is active again.
+  void hitWhileAnotherWindowIsActiveTakesTheFocus() {
+    auto* find = view_->findChild<QLineEdit*>(QStringLiteral("?Find"));
+    auto* tree = view_->findChild<QTreeView*>(QStringLiteral("?Tree"));
+    view_->activateWindow();
+    find->setFocus();
+    QTRY_VERIFY(find->hasFocus());
+    QTest::keyClicks(find, QStringLiteral("Dos"));
+    QTest::keyClick(find, Qt::Key_Return);
+    QVERIFY(window_->Settle());
+    QWidget prompt;
+    prompt.show();
+    prompt.activateWindow();
+    QTRY_VERIFY(prompt.isActiveWindow());
+    QVERIFY(!find->hasFocus());
+    QVERIFY(window_->Run([](WindowThread::Data& d) { d.window->Select(kTree, 5); }));
+    QTRY_COMPARE(tree->currentIndex().data().toString(), QStringLiteral("Dos"));
+    prompt.hide();
+    view_->activateWindow();
+    QTRY_VERIFY(view_->isActiveWindow());
     QTRY_VERIFY(tree->hasFocus());
   }
 

@@ -1,5 +1,5 @@
-// The faces that window layouts name, mapped to metric-compatible free faces so that a
-// layout keeps its proportions, and the images that layouts name by file.
+// What a window's layout names for its look: the faces, mapped to metric-compatible free
+// faces so that a layout keeps its proportions; the icons and cursors, by file; the colours.
 // GUI thread, after the application object exists.
 #pragma once
 

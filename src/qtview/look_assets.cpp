@@ -1,4 +1,4 @@
-#include "qtview/fonts.hpp"
+#include "qtview/look_assets.hpp"
 
 #include <QColor>
 #include <QCoreApplication>
