@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "qtview/withheld_offers.hpp"
 #include "search/quick_search.hpp"
 
 class QWidget;
@@ -33,6 +34,9 @@ class QuickSearchController final : public QObject {
   // Opens the panel over `tree`, whose rows `model` holds.
   void Open(TreeList* tree, const TreeRowsModel& model);
   void Close();
+  // The entries the menu does not show that the panel may name, after the tree's rows;
+  // an empty list names none. Replaces the list given before.
+  void SetWithheld(WithheldOffers offers);
   QuickSearchPopup* Popup() const { return popup_; }
   const search::QuickSearch& Search() const { return search_; }
 
@@ -49,6 +53,7 @@ class QuickSearchController final : public QObject {
 
  private:
   search::QuickSearch search_;
+  WithheldOffers withheld_;
   QuickSearchPopup* popup_ = nullptr;
   QPointer<QWidget> tree_;  // the tree the panel opened over last
   QPointer<QObject> viewport_;  // its viewport, watched for the rest of a double-click

@@ -22,6 +22,7 @@
 #include "runtime/window_resource.hpp"
 #include "qtview/dialog_units.hpp"
 #include "qtview/window_look.hpp"
+#include "qtview/withheld_offers.hpp"
 
 class QAbstractButton;
 class QCheckBox;
@@ -87,6 +88,9 @@ class WindowView final : public QWidget {
   // back); at once when it is shown.
   void OpenQuickSearchWhenShown();
   QuickSearchPopup* QuickSearchBox() const;
+  // The entries the menu does not show that its quick search may name (the host's
+  // choice); an empty list names none. Kept for the quick search opened later.
+  void SetWithheld(WithheldOffers offers);
 
  signals:
   // The window became visible (not for a restore by the window system).
@@ -141,6 +145,7 @@ class WindowView final : public QWidget {
   void StartedFromTree(Control& control, int flat);
   std::string acceptedLeaf_;  // the path of the leaf accepted last, until a start or another action
   QuickSearchController* quick_ = nullptr;  // made at the first Ctrl+K
+  WithheldOffers withheld_;  // for the quick search, until it is made
   std::string lastAccepted_;  // the path of the leaf accepted last, kept
   std::int32_t quickField_ = 0;  // the tree list the quick search serves
   RecentList recentList_;
