@@ -18,12 +18,13 @@ namespace {
 
 using qtview::FromLatin1;
 
-enum Column { kNode, kShown, kReason, kAction, kColumns };
+enum Column { kNode, kShown, kReason, kAction, kDetail, kColumns };
 
 // What the filter looks at, in Latin-1, kept with the row's first cell.
 constexpr int kPathRole = Qt::UserRole + 1;  // the node's path down to its text, or the control's name
 constexpr int kTextRole = Qt::UserRole + 2;  // the node's own text
-constexpr int kReasonRole = Qt::UserRole + 3;
+constexpr int kReasonRole = Qt::UserRole + 3;  // the reason in plain words
+constexpr int kDetailRole = Qt::UserRole + 4;  // the reason in the module's terms
 
 class FilterModel final : public QSortFilterProxyModel {
  public:
@@ -42,9 +43,10 @@ class FilterModel final : public QSortFilterProxyModel {
     const auto view = [](const QByteArray& b) {
       return std::string_view(b.constData(), static_cast<std::size_t>(b.size()));
     };
-    const QByteArray path = text(kPathRole), own = text(kTextRole), reason = text(kReasonRole);
+    const QByteArray path = text(kPathRole), own = text(kTextRole), reason = text(kReasonRole),
+                     detail = text(kDetailRole);
     return search::MatchesText(*query_, view(path), false) || search::MatchesText(*query_, view(own), true) ||
-           search::MatchesText(*query_, view(reason), false);
+           search::MatchesText(*query_, view(reason), false) || search::MatchesText(*query_, view(detail), false);
   }
 
  private:
@@ -54,7 +56,7 @@ class FilterModel final : public QSortFilterProxyModel {
 QByteArray Bytes(std::string_view latin1) { return QByteArray(latin1.data(), static_cast<qsizetype>(latin1.size())); }
 
 void AddRow(QStandardItemModel* model, const QString (&texts)[kColumns], bool dim, const QColor& dimColour,
-            std::string_view path, std::string_view own, std::string_view reason) {
+            std::string_view path, std::string_view own, std::string_view reason, std::string_view detail) {
   QList<QStandardItem*> items;
   for (const QString& text : texts) {
     auto* item = new QStandardItem(text);
@@ -66,6 +68,7 @@ void AddRow(QStandardItemModel* model, const QString (&texts)[kColumns], bool di
   items[kNode]->setData(Bytes(path), kPathRole);
   items[kNode]->setData(Bytes(own), kTextRole);
   items[kNode]->setData(Bytes(reason), kReasonRole);
+  items[kNode]->setData(Bytes(detail), kDetailRole);
   model->appendRow(items);
 }
 
@@ -88,9 +91,19 @@ ExplainWindow::ExplainWindow(const explain::Explanation& explanation, QWidget* p
   setObjectName(QStringLiteral("explainWindow"));
   auto* layout = new QVBoxLayout(this);
 
-  QStringList menu;
-  for (const auto& line : explanation.menuWords) menu << FromLatin1(line);
+  // The menu as a whole in plain words; the module's terms in the tooltip (a line that
+  // is detail alone, the request of the call, only there).
+  QStringList menu, menuDetail;
+  for (std::size_t i = 0; i < explanation.menuWords.size(); ++i) {
+    const std::string* plain = i < explanation.menuPlain.size() ? &explanation.menuPlain[i] : nullptr;
+    if (plain && !plain->empty()) menu << FromLatin1(*plain);
+    if (!plain) menu << FromLatin1(explanation.menuWords[i]);
+    menuDetail << FromLatin1(explanation.menuWords[i]);
+  }
   auto* summary = new QLabel(menu.join(QLatin1Char('\n')));
+  summary->setObjectName(QStringLiteral("explainSummary"));
+  summary->setToolTip(menuDetail.join(QLatin1Char('\n')));
+  summary->setAccessibleDescription(menuDetail.join(QLatin1Char('\n')));
   summary->setWordWrap(true);
   summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(summary);
@@ -111,8 +124,8 @@ ExplainWindow::ExplainWindow(const explain::Explanation& explanation, QWidget* p
   layout->addWidget(count_);
 
   rows_ = new QStandardItemModel(0, kColumns, this);
-  rows_->setHorizontalHeaderLabels(
-      {QStringLiteral("Nodo"), QStringLiteral("Mostrado"), QStringLiteral("Razón"), QStringLiteral("Qué haría")});
+  rows_->setHorizontalHeaderLabels({QStringLiteral("Nodo"), QStringLiteral("Mostrado"), QStringLiteral("Razón"),
+                                    QStringLiteral("Qué haría"), QStringLiteral("Detalle")});
   const QColor dim = palette().color(QPalette::Disabled, QPalette::Text);
   std::vector<std::string> above;  // the texts of the entries above, one per depth
   for (const auto& node : explanation.nodes) {
@@ -121,19 +134,22 @@ ExplainWindow::ExplainWindow(const explain::Explanation& explanation, QWidget* p
     std::string path;
     for (const auto& t : above) path += t + ' ';
     path += node.text;
+    // The detail: why in the module's terms, then what accepting does in them.
+    QString detail = FromLatin1(node.reasonWords);
+    if (!node.actionWords.empty()) detail += QLatin1Char('\n') + FromLatin1(node.actionWords);
     const QString texts[kColumns] = {NodeText(node),
                                      node.shown ? QStringLiteral("sí, fila %1").arg(node.row) : QStringLiteral("no"),
-                                     FromLatin1(node.reasonWords), FromLatin1(node.actionWords)};
-    AddRow(rows_, texts, !node.shown, dim, path, node.text, node.reasonWords);
+                                     FromLatin1(node.reasonPlain), FromLatin1(node.actionPlain), detail};
+    AddRow(rows_, texts, !node.shown, dim, path, node.text, node.reasonPlain, node.reasonWords);
     above.push_back(node.text);
   }
   for (const auto& control : explanation.controls) {
     const QString name = QStringLiteral("control %1 (campo %2)").arg(FromLatin1(control.name)).arg(control.field);
     const QString texts[kColumns] = {name, FromLatin1(explain::StateWords(control.state)),
-                                     FromLatin1(control.reasonWords), QString()};
+                                     FromLatin1(control.reasonPlain), QString(), FromLatin1(control.reasonWords)};
     const std::string nameLatin1 = qtview::ToLatin1(name);
     AddRow(rows_, texts, control.state != explain::ControlState::Shown, dim, nameLatin1, nameLatin1,
-           control.reasonWords);
+           control.reasonPlain, control.reasonWords);
   }
   auto* filterModel = new FilterModel(this);
   filterModel->setSourceModel(rows_);
@@ -151,9 +167,10 @@ ExplainWindow::ExplainWindow(const explain::Explanation& explanation, QWidget* p
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setWordWrap(true);
   table_->setAlternatingRowColors(true);
-  table_->setColumnWidth(kNode, 290);
-  table_->setColumnWidth(kShown, 90);
-  table_->setColumnWidth(kReason, 330);
+  table_->setColumnWidth(kNode, 270);
+  table_->setColumnWidth(kShown, 80);
+  table_->setColumnWidth(kReason, 300);
+  table_->setColumnWidth(kAction, 240);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   layout->addWidget(table_, 1);
@@ -166,7 +183,7 @@ ExplainWindow::ExplainWindow(const explain::Explanation& explanation, QWidget* p
     filter_->setAccessibleDescription(counted);
   });
   count_->setText(CountText(rows_->rowCount(), rows_->rowCount()));
-  resize(1180, 680);
+  resize(1320, 680);
 }
 
 void ExplainWindow::SetFilter(const QString& text) {

@@ -33,6 +33,7 @@
 #include "screenshot.hpp"
 #include "start_threads.hpp"
 #include "user_data.hpp"
+#include "withheld_wiring.hpp"
 #include "runtime/probe.hpp"
 #include "trace_output.hpp"
 #include "tracer.hpp"
@@ -190,7 +191,9 @@ int main(int argc, char** argv) {
   if (traceFile) {
     tracer = std::make_unique<kw::scenario::Tracer>(*traceFile, &errors, &ini);
     tracer->HideNotifications({kw::demo::kMenuEnded, kw::demo::kProcedureEnded});
-    recorded.SetListener([&tracer](const kw::usercontext::Call& call) { tracer->Called(call); });
+    recorded.SetListener([&tracer](const kw::usercontext::Call& call) {
+      if (!kw::demo::ExplainingForQuickSearch()) tracer->Called(call);
+    });
     kw::usercontext::SetGlobalWriteHook([&tracer, &siblings](std::string_view name, std::string_view value) {
       const auto procedures = siblings.RunningProcedures();
       if (std::find(procedures.begin(), procedures.end(), kw::threads::Current()) != procedures.end()) return;
@@ -202,6 +205,7 @@ int main(int argc, char** argv) {
   KWOMD_INIT(&errors, &ini);
 
   kw::demo::HostWindow host;
+  kw::demo::OfferWithheldNames(host, hub, profile->showWithheldNames);
   if (tracer) host.OnMenuReturned([&tracer] { tracer->Returned(kw::GlobalResponse()); });
   QObject::connect(&hub, &kw::qtview::ViewHub::ViewVisibility, &host,
                    [&host](kw::qtview::WindowView* view, bool visible, bool minimised) {

@@ -44,6 +44,11 @@ void QuickSearchController::Open(TreeList* tree, const TreeRowsModel& model) {
 
 void QuickSearchController::Close() { popup_->Close(false); }
 
+void QuickSearchController::SetWithheld(WithheldOffers offers) {
+  withheld_ = std::move(offers);
+  if (popup_) popup_->SetWithheld(withheld_.empty() ? nullptr : &withheld_);
+}
+
 std::string QuickSearchController::PathOf(const TreeRowsModel& model, int flat) {
   const auto& rows = model.Rows();
   std::vector<int> chain;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "qtview/withheld_offers.hpp"
 #include "search/quick_search.hpp"
 
 class QWidget;
@@ -34,6 +35,9 @@ class QuickSearchController final : public QObject {
   // Opens the panel over `tree`, whose rows `model` holds.
   void Open(TreeList* tree, const TreeRowsModel& model);
   void Close();
+  // The entries the menu does not show that the panel may name, after the tree's rows;
+  // an empty list names none. Replaces the list given before.
+  void SetWithheld(WithheldOffers offers);
   QuickSearchPopup* Popup() const { return popup_; }
   const search::QuickSearch& Search() const { return search_; }
 
@@ -53,6 +57,7 @@ class QuickSearchController final : public QObject {
   // The rows indexed last, by their model's text generation: rows whose texts did not
   // change are not compared again.
   std::uint64_t indexed_ = 0;
+  WithheldOffers withheld_;
   QuickSearchPopup* popup_ = nullptr;
   QPointer<QWidget> tree_;  // the tree the panel opened over last
   QPointer<QObject> viewport_;  // its viewport, watched for the rest of a double-click

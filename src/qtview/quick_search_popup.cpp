@@ -23,7 +23,14 @@ QAccessibleInterface* AccessiblePanel(const QString& className, QObject* object)
   return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Pane);
 }
 
-QString CountText(int count, bool typed) {
+QString CountText(int count, bool typed, int withheld) {
+  if (withheld > 0) {
+    const QString available = count == 0   ? QStringLiteral("Ninguno disponible")
+                              : count == 1 ? QStringLiteral("1 disponible")
+                                           : QStringLiteral("%1 disponibles").arg(count);
+    return available +
+           (withheld == 1 ? QStringLiteral(", 1 no disponible") : QStringLiteral(", %1 no disponibles").arg(withheld));
+  }
   if (count == 0) return QStringLiteral("Sin resultados");
   if (!typed) return count == 1 ? QStringLiteral("1 reciente") : QStringLiteral("%1 recientes").arg(count);
   return count == 1 ? QStringLiteral("1 resultado") : QStringLiteral("%1 resultados").arg(count);
@@ -71,6 +78,13 @@ QuickSearchPopup::QuickSearchPopup(const search::QuickSearch& search, std::funct
   layout->addWidget(entry_);
   layout->addWidget(count_);
   layout->addWidget(results_);
+  reason_ = new QLabel(this);
+  reason_->setObjectName(QStringLiteral("quickSearchReason"));
+  reason_->setAccessibleName(QStringLiteral("Motivo"));
+  reason_->setWordWrap(true);
+  reason_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  reason_->hide();
+  layout->addWidget(reason_);
   entry_->installEventFilter(this);
   connect(entry_, &QLineEdit::textEdited, this, &QuickSearchPopup::Refill);
   connect(entry_, &QLineEdit::returnPressed, this, [this] { Pick(false); });
@@ -113,13 +127,23 @@ void QuickSearchPopup::hideEvent(QHideEvent* event) {
   QFrame::hideEvent(event);
 }
 
+void QuickSearchPopup::SetWithheld(const WithheldOffers* offers) {
+  withheld_ = offers;
+  if (isVisible()) Refill();
+}
+
 void QuickSearchPopup::Refill() {
   const std::string typed = ToLatin1(entry_->text());
   auto found = search_.Find(typed, recent_ ? recent_() : std::vector<std::string>{});
-  const int count = static_cast<int>(found.size());
-  model_->SetResults(std::move(found));
+  std::vector<int> withheld = withheld_ ? FindWithheld(*withheld_, typed) : std::vector<int>{};
+  const int available = static_cast<int>(found.size());
+  const int refused = static_cast<int>(withheld.size());
+  const int count = available + refused;
+  model_->SetResults(std::move(found), withheld_, std::move(withheld));
   current_ = -1;
-  const QString counted = CountText(count, !search::QuickQuery(typed).Empty());
+  reason_->clear();
+  reason_->hide();
+  const QString counted = CountText(available, !search::QuickQuery(typed).Empty(), refused);
   count_->setText(counted);
   if (count > 0) {
     Choose(0);
@@ -135,7 +159,11 @@ void QuickSearchPopup::Choose(int result) {
   const QModelIndex at = model_->index(result);
   results_->selectionModel()->select(at, QItemSelectionModel::ClearAndSelect);
   results_->scrollTo(at);
-  Tell(QStringLiteral("%1 de %2: %3").arg(result + 1).arg(count).arg(at.data(Qt::AccessibleTextRole).toString()));
+  QString said = at.data(Qt::AccessibleTextRole).toString();
+  // A withheld entry is said with why.
+  if (const QString why = at.data(Qt::AccessibleDescriptionRole).toString(); !why.isEmpty())
+    said += QStringLiteral(": ") + why;
+  Tell(QStringLiteral("%1 de %2: %3").arg(result + 1).arg(count).arg(said));
 }
 
 void QuickSearchPopup::Tell(const QString& said) {
@@ -145,6 +173,16 @@ void QuickSearchPopup::Tell(const QString& said) {
 
 void QuickSearchPopup::Pick(bool byMouse) {
   if (current_ < 0) return;
+  if (const WithheldOffer* offer = model_->Withheld(current_)) {
+    // Nothing to open: the panel stays, says why and keeps the keyboard in the entry.
+    const QString told = WithheldTold(*offer);
+    reason_->setText(told);
+    reason_->setAccessibleDescription(told);
+    reason_->show();
+    Tell(told);
+    entry_->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   const int row = model_->Result(current_).row;
   hide();
   emit Picked(row, byMouse);

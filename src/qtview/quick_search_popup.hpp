@@ -5,7 +5,12 @@
 // the result Enter would start is the list's selection (Up and Down move it, stopping at
 // the first and the last). Enter or a click on a result picks it; Escape closes the panel
 // and gives the focus back to where it was. The panel only says what was picked: the
-// window's view then does what a user would do by hand. GUI thread.
+// window's view then does what a user would do by hand.
+// Entries the menu does not show may be listed too (SetWithheld), after the tree's
+// results, greyed, each with why; the count then says how many are available and how
+// many not ("2 disponibles, 1 no disponible"). Picking one opens nothing: the panel stays
+// and tells, below the list ("Motivo"), why it is not available, in detail and with the
+// procedure to ask the administrator for. GUI thread.
 #pragma once
 
 #include <QFrame>
@@ -14,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "qtview/withheld_offers.hpp"
 #include "search/quick_search.hpp"
 
 class QLabel;
@@ -40,6 +46,10 @@ class QuickSearchPopup final : public QFrame {
   QLineEdit* Entry() const { return entry_; }
   QListView* Results() const { return results_; }
   QLabel* Count() const { return count_; }
+  QLabel* Reason() const { return reason_; }
+  // The withheld entries to list after the tree's results (nullptr: none); the caller
+  // keeps them while the panel may read them.
+  void SetWithheld(const WithheldOffers* offers);
   // The result Enter would start (from 0), -1 when there is none.
   int Current() const { return current_; }
 
@@ -61,6 +71,8 @@ class QuickSearchPopup final : public QFrame {
   std::function<std::vector<std::string>()> recent_;
   QLineEdit* entry_ = nullptr;
   QLabel* count_ = nullptr;
+  QLabel* reason_ = nullptr;  // why the withheld entry picked is not available
+  const WithheldOffers* withheld_ = nullptr;
   QListView* results_ = nullptr;
   QuickResultsModel* model_ = nullptr;
   int current_ = -1;

@@ -21,16 +21,27 @@ QFont PathFont(QFont font) {
 QuickResultsModel::QuickResultsModel(const search::QuickSearch& search, QObject* parent)
     : QAbstractListModel(parent), search_(search) {}
 
-void QuickResultsModel::SetResults(std::vector<search::QuickResult> results) {
-  if (!results_.empty()) {
-    beginRemoveRows({}, 0, static_cast<int>(results_.size()) - 1);
+void QuickResultsModel::SetResults(std::vector<search::QuickResult> results, const WithheldOffers* offers,
+                                   std::vector<int> withheld) {
+  if (rowCount() > 0) {
+    beginRemoveRows({}, 0, rowCount() - 1);
     results_.clear();
+    withheld_.clear();
     endRemoveRows();
   }
-  if (results.empty()) return;
-  beginInsertRows({}, 0, static_cast<int>(results.size()) - 1);
+  if (!offers) withheld.clear();
+  const int count = static_cast<int>(results.size() + withheld.size());
+  if (count == 0) return;
+  beginInsertRows({}, 0, count - 1);
   results_ = std::move(results);
+  offers_ = offers;
+  withheld_ = std::move(withheld);
   endInsertRows();
+}
+
+const WithheldOffer* QuickResultsModel::Withheld(int i) const {
+  if (i < Found() || i >= rowCount() || !offers_) return nullptr;
+  return &(*offers_)[static_cast<std::size_t>(withheld_[static_cast<std::size_t>(i - Found())])];
 }
 
 QString QuickResultsModel::PathAbove(int row) const {
@@ -43,11 +54,28 @@ QString QuickResultsModel::PathAbove(int row) const {
 }
 
 int QuickResultsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(results_.size());
+  return parent.isValid() ? 0 : static_cast<int>(results_.size() + withheld_.size());
 }
 
 QVariant QuickResultsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
+  if (const WithheldOffer* offer = Withheld(index.row())) {
+    switch (role) {
+      case Qt::DisplayRole:
+        return FromLatin1(offer->text);
+      case Qt::AccessibleTextRole:
+        return WithheldSpoken(*offer);
+      case Qt::AccessibleDescriptionRole:
+      case Qt::ToolTipRole:
+        return FromLatin1(offer->reason);
+      case RowRole:
+        return -1;
+      case PathRole:
+        return WithheldPath(*offer);
+      default:
+        return {};
+    }
+  }
   const search::QuickResult& r = Result(index.row());
   switch (role) {
     case Qt::DisplayRole:
@@ -83,6 +111,23 @@ void QuickResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   const QRect room = opt.rect.adjusted(kMargin, kMargin / 2, -kMargin, -kMargin / 2);
   painter->save();
   painter->setClipRect(opt.rect);
+
+  // A withheld entry: its text greyed, and below it why the menu does not show it.
+  if (const WithheldOffer* offer = model->Withheld(index.row())) {
+    const QColor grey = selected ? ink : opt.palette.color(QPalette::Disabled, QPalette::Text);
+    const QFontMetrics plainMetrics(opt.font);
+    painter->setPen(grey);
+    painter->setFont(opt.font);
+    painter->drawText(QPoint(room.left(), room.top() + plainMetrics.ascent()),
+                      plainMetrics.elidedText(FromLatin1(offer->text), Qt::ElideRight, room.width()));
+    const QFont small = PathFont(opt.font);
+    const QFontMetrics smallMetrics(small);
+    painter->setFont(small);
+    painter->drawText(QPoint(room.left(), room.top() + plainMetrics.height() + smallMetrics.ascent()),
+                      smallMetrics.elidedText(FromLatin1(offer->reason), Qt::ElideRight, room.width()));
+    painter->restore();
+    return;
+  }
 
   // The text in runs, bold where the letters matched.
   const search::QuickResult& r = model->Result(index.row());

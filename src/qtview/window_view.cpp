@@ -351,12 +351,21 @@ bool WindowView::OpenQuickSearch() {
       c->sync->StartRow(row);
       StartedFromTree(*c, row);
     });
+    quick_->SetWithheld(std::move(withheld_));
   }
   quick_->Open(control->tree, *control->model);
   return true;
 }
 
 QuickSearchPopup* WindowView::QuickSearchBox() const { return quick_ ? quick_->Popup() : nullptr; }
+
+void WindowView::SetWithheld(WithheldOffers offers) {
+  if (quick_) {
+    quick_->SetWithheld(std::move(offers));
+  } else {
+    withheld_ = std::move(offers);
+  }
+}
 
 void WindowView::StartedFromTree(Control& control, int flat) {
   // A leaf accepted may start a procedure; whether it did, the module tells (ProcedureStarted).

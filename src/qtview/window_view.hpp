@@ -23,6 +23,7 @@
 #include "qtview/control_factory.hpp"
 #include "qtview/dialog_units.hpp"
 #include "qtview/window_look.hpp"
+#include "qtview/withheld_offers.hpp"
 
 namespace kw::qtview {
 
@@ -84,6 +85,9 @@ class WindowView final : public QWidget {
   // back); at once when it is shown.
   void OpenQuickSearchWhenShown();
   QuickSearchPopup* QuickSearchBox() const;
+  // The entries the menu does not show that its quick search may name (the host's
+  // choice); an empty list names none. Kept for the quick search opened later.
+  void SetWithheld(WithheldOffers offers);
 
  signals:
   // The window became visible (not for a restore by the window system).
@@ -128,6 +132,7 @@ class WindowView final : public QWidget {
   void StartedFromTree(Control& control, int flat);
   std::string acceptedLeaf_;  // the path of the leaf accepted last, until a start or another action
   QuickSearchController* quick_ = nullptr;  // made at the first Ctrl+K
+  WithheldOffers withheld_;  // for the quick search, until it is made
   std::string lastAccepted_;  // the path of the leaf accepted last, kept
   std::int32_t quickField_ = 0;  // the tree list the quick search serves
   RecentList recentList_;

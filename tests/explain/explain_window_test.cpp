@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "explain_window.hpp"
+#include "qtview/qstring_latin1.hpp"
 #include "user_context.hpp"
 #include "usercontext/global_names.hpp"
 
@@ -39,10 +40,34 @@ TEST_F(ExplainWindowTest, EveryEntryAndControlIsARow) {
   EXPECT_EQ(window.Cell(0, 0), QStringLiteral(" 1  Sistema de Inventarios"));
   // Entry 52 needs HABILITAR not 0; the profile's switch is 0.
   EXPECT_EQ(window.Cell(51, 1), QStringLiteral("no"));
-  EXPECT_TRUE(window.Cell(51, 2).contains(QStringLiteral("HABILITAR es 0")));
   EXPECT_EQ(window.Cell(56, 1), QStringLiteral("sí, fila 55"));
   EXPECT_EQ(window.Cell(92, 0), QStringLiteral("control ?Button1 (campo 1)"));
   EXPECT_EQ(window.Cell(92, 1), QStringLiteral("oculto"));
+}
+
+// The reason and the action in plain words, each as the explanation words it; the
+// module's terms in a column of their own, the reason's first, then the action's.
+TEST_F(ExplainWindowTest, PlainWordsFirstAndTheDetailInAColumnOfItsOwn) {
+  ExplainWindow window(explanation_);
+  ASSERT_EQ(window.Table()->model()->columnCount(), 5);
+  EXPECT_EQ(window.Table()->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Detalle"));
+  const auto L1 = [](const std::string& latin1) { return qtview::FromLatin1(latin1); };
+  for (int row : {0, 51, 56, 91}) {
+    const auto& node = explanation_.nodes[static_cast<std::size_t>(row)];
+    EXPECT_EQ(window.Cell(row, 2), L1(node.reasonPlain)) << row;
+    EXPECT_EQ(window.Cell(row, 3), L1(node.actionPlain)) << row;
+    const QString detail = node.actionWords.empty()
+                               ? L1(node.reasonWords)
+                               : L1(node.reasonWords) + QStringLiteral("\n") + L1(node.actionWords);
+    EXPECT_EQ(window.Cell(row, 4), detail) << row;
+  }
+  // Entry 52 needs HABILITAR not 0; the profile's switch is 0.
+  EXPECT_TRUE(window.Cell(51, 2).contains(QStringLiteral("MUR")));
+  EXPECT_FALSE(window.Cell(51, 2).contains(QStringLiteral("HABILITAR")));
+  EXPECT_TRUE(window.Cell(51, 4).contains(QStringLiteral("HABILITAR es 0")));
+  const auto& control = explanation_.controls.front();
+  EXPECT_EQ(window.Cell(92, 2), L1(control.reasonPlain));
+  EXPECT_EQ(window.Cell(92, 4), L1(control.reasonWords));
 }
 
 // The nodes' texts (trimmed of the entry number and the indentation) the filter shows.
@@ -72,8 +97,10 @@ TEST_F(ExplainWindowTest, TheFilterMatchesAsTheQuickSearchOnTheNodeItsPathAndThe
       {"informes cotiz", {"Cotizaciones"}, 1},
       // Letters in order of the node's own text.
       {"ctzcns", {"Cotizaciones", "Cotizaciones"}, 2},
-      // In the reason only.
+      // In the reason's detail only.
       {"denegado", {"Generar Ayuda sobre..."}, 1},
+      // In the plain reason only: the refused procedure (then the refused controls).
+      {"pidalo administrador", {"Generar Ayuda sobre..."}, -1},
       {"Ñandú", {}, 0},
   };
   for (const Case& c : cases) {

@@ -33,8 +33,9 @@ chmod 755 "${work}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
 status=0
-for allowed in 1 2 3 8; do
-  id=$((1500000000 + $$ * 10 + allowed))
+# One run of the demo at `allowed` threads, as user `id`; sets shown, rc and said.
+run_at() {
+  local allowed=$1 id=$2
   home="${work}/home-${allowed}"
   mkdir -p "${home}/runtime"
   chown -R "${id}:${id}" "${home}"
@@ -57,6 +58,16 @@ for allowed in 1 2 3 8; do
   rc=$?
   app_pid=""
   said=$(grep '^inventarios: ' "${log}")
+}
+
+for allowed in 1 2 3 8; do
+  run_at "${allowed}" $((1500000000 + $$ * 10 + allowed))
+  # The X server refusing the connection is not what this test looks at (seen now and then
+  # while other X servers start and stop on the machine): that run is tried once more.
+  if [[ -z "${shown}" ]] && grep -q '^qt.qpa.xcb: could not connect to display' "${log}"; then
+    echo "${allowed} threads: the display refused the connection; once more"
+    run_at "${allowed}" $((1600000000 + $$ * 10 + allowed))
+  fi
   if [[ -n "${shown}" ]]; then
     echo "${allowed} threads: the menu showed"
     (( allowed >= 4 )) || { echo "FAIL: the menu showed at ${allowed} threads, which cannot be"; status=1; }

@@ -7,7 +7,7 @@ the windows show is read back through AT-SPI, as a screen reader reads it.
 
     desktop_checks.py CHECK     (walk, focus, dropdown, host, keyboard, quick, reopen, trace, scale,
                                  whereabouts, enter, reader, pins, quick_click, quick_escape,
-                                 quick_reader, explain, wrap)
+                                 quick_reader, explain, wrap, withheld, withheld_off)
 
 Prints one line per failed expectation and exits 1 when there is one.
 """
@@ -1276,6 +1276,98 @@ def check_explain():
     xdotool("key", "Escape")
 
 
+WITHHELD = "Generar Ayuda sobre..."  # its procedure, YOG:GENAYUDA, refused to the group
+
+
+def withheld_items():
+    return [i for i in quick_items() if has(i, pyatspi.STATE_SHOWING) and WITHHELD in i.name]
+
+
+def check_withheld():
+    """An entry the menu does not show, its right refused, found by the quick search when
+    the profile allows its name: listed after what is available, said as "no disponible"
+    with its reason; the count tells both; Enter or a click on it opens nothing and shows
+    why, with the procedure to ask the administrator for."""
+    menu = menu_window()
+    if not expect(menu is not None, "the menu window is not in the accessible tree"):
+        return
+    entry = open_quick(menu)
+    if not expect(entry is not None, "Ctrl+K showed no quick search"):
+        return
+    xdotool("type", "--delay", "40", "ayuda")
+    items = wait_for(withheld_items, 5)
+    if not expect(items, "'ayuda' does not list %r (items: %r)" % (WITHHELD, [i.name for i in quick_items()])):
+        return
+    item = items[0]
+    expect(item.name.endswith(WITHHELD + ", no disponible"), "the withheld result is named %r" % item.name)
+    expect("no tiene permiso" in item.description, "the withheld result's description is %r" % item.description)
+    shown = [i for i in quick_items() if has(i, pyatspi.STATE_SHOWING)]
+    expect(shown and shown[-1].name == item.name and len(shown) > 1,
+           "the withheld entry is not listed after the available ones: %r" % [i.name for i in shown])
+    available = len(shown) - 1
+    count = "%d disponible%s, 1 no disponible" % (available, "" if available == 1 else "s")
+    expect(wait_for(lambda: find(application(), role="label", name=count), 5) is not None,
+           "no label says %r (labels: %r)" % (count, [a.name for a in descendants(quick_panel() or application())
+                                                      if a.getRoleName() == "label"]))
+
+    # Down to it: the screen reader hears "no disponible" and why.
+    for _ in range(len(shown) + 1):
+        xdotool("key", "Down")
+    heard = wait_for(lambda: "no disponible: " in entry.description and entry.description, 5)
+    expect(heard and heard.startswith("%d de %d: " % (len(shown), len(shown))) and "no tiene permiso" in heard,
+           "on the withheld result the entry's description is %r" % entry.description)
+
+    # Enter and a click open nothing; the panel stays and tells why.
+    for how in ("Enter", "click"):
+        mark = len(trace_lines())
+        if how == "Enter":
+            xdotool("key", "Return")
+        else:
+            item = wait_for(withheld_items, 5)
+            if not expect(item, "the withheld result went away"):
+                return
+            click(item[0])
+        reason = wait_for(lambda: find(application(), role="label", name="Motivo"), 5)
+        if expect(reason is not None, "%s on the withheld result shows no reason" % how):
+            told = reason.description
+            expect("no tiene permiso" in told and "YOG:GENAYUDA" in told and "O_VERIFI" in told,
+                   "%s on the withheld result tells %r" % (how, told))
+            expect("YOG:GENAYUDA" in entry.description, "after %s the entry's description is %r" %
+                   (how, entry.description))
+        time.sleep(1.0)
+        expect(visible_window("GENAYUDA$", 0.5) is None, "%s on the withheld result started its procedure" % how)
+        crossed = [l for l in trace_lines()[mark:] if l.get("ev") != "note"]
+        expect(not [l for l in crossed if l.get("op") in ("TakeAccepted", "start")],
+               "%s on the withheld result reached the module: %r" % (how, crossed))
+        expect(quick_panel() is not None and has(entry, pyatspi.STATE_FOCUSED),
+               "after %s on the withheld result the panel closed or lost the focus" % how)
+    # A new query takes the reason away.
+    xdotool("key", "BackSpace")
+    expect(wait_for(lambda: find(application(), role="label", name="Motivo") is None, 5) is not None,
+           "the reason stays after the query changed")
+    xdotool("key", "Escape")
+
+
+def check_withheld_off():
+    """Without the profile's leave, nothing of an entry the menu does not show reaches the
+    quick search: its name is not listed and the count is of the available alone."""
+    menu = menu_window()
+    if not expect(menu is not None, "the menu window is not in the accessible tree"):
+        return
+    entry = open_quick(menu)
+    if not expect(entry is not None, "Ctrl+K showed no quick search"):
+        return
+    xdotool("type", "--delay", "40", "ayuda")
+    expect(wait_for(lambda: [i for i in quick_items() if has(i, pyatspi.STATE_SHOWING)], 5),
+           "'ayuda' lists nothing")
+    time.sleep(0.5)
+    expect(not withheld_items(), "%r is listed without the profile's leave" % WITHHELD)
+    labels = [a.name for a in descendants(quick_panel() or application()) if a.getRoleName() == "label"]
+    expect(not [n for n in labels if "disponible" in n], "the count names withheld entries: %r" % labels)
+    expect("disponible" not in entry.description, "the entry's description is %r" % entry.description)
+    xdotool("key", "Escape")
+
+
 CHECKS = {
     "walk": check_walk,
     "focus": check_focus,
@@ -1295,6 +1387,8 @@ CHECKS = {
     "quick_reader": check_quick_reader,
     "explain": check_explain,
     "wrap": check_wrap,
+    "withheld": check_withheld,
+    "withheld_off": check_withheld_off,
 }
 
 if __name__ == "__main__":

@@ -43,10 +43,26 @@ with open(path, "w", encoding="utf-8") as f:
     json.dump(p, f)
 PY
 fi
+# "withheld": the group's right to "Generar Ayuda sobre..." refused and the names of
+# withheld entries allowed; "withheld-off": the same refusal, the setting absent.
+if [[ "${variant}" == withheld || "${variant}" == withheld-off ]]; then
+  "${python}" - "${x_work}/profile.json" "${variant}" <<'PY'
+import json, sys
+path = sys.argv[1]
+with open(path, encoding="utf-8") as f:
+    p = json.load(f)
+p["answers"]["O_VERIFI"] = {"default": 1, "by_procedure": {"YOG:GENAYUDA": 0}}
+p.pop("show_withheld_names", None)
+if sys.argv[2] == "withheld":
+    p["show_withheld_names"] = True
+with open(path, "w", encoding="utf-8") as f:
+    json.dump(p, f)
+PY
+fi
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # The trace check reads what crosses the module's edge from the demo's trace (JSON Lines, UTF-8).
 trace=()
-if [[ "${check}" == trace || "${check}" == quick_click ]]; then
+if [[ "${check}" == trace || "${check}" == quick_click || "${check}" == withheld ]]; then
   export DEMO_TRACE="${x_work}/trace.jsonl"
   trace=(--trace "${DEMO_TRACE}")
 fi

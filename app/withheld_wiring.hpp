@@ -1,0 +1,31 @@
+// What the menu window's quick search may name of the entries the menu does not show:
+// when the menu opens, the host explains it for the user context in force (the menu's
+// own opening decision) and, only when the site allows names of withheld entries to be
+// shown, hands them to the menu's view. Otherwise nothing of them reaches the view.
+// GUI thread (the host's).
+#pragma once
+
+#include "menu_offers.hpp"
+#include "qtview/withheld_offers.hpp"
+
+namespace kw::qtview {
+class ViewHub;
+}
+
+namespace kw::demo {
+
+class HostWindow;
+
+// The view's record of the withheld offers, strings only.
+qtview::WithheldOffers WithheldForView(const explain::MenuOffers& offers);
+
+// At each opening of the menu, with `allowed`, the menu's view is given the withheld
+// entries of that opening; without, nothing is explained and the view is given none.
+void OfferWithheldNames(HostWindow& host, qtview::ViewHub& hub, bool allowed);
+
+// True on the calling thread while the host explains the menu for the quick search: the
+// questions it puts to the siblings then are the host's, not the module's, and a trace
+// of the module leaves them out.
+bool ExplainingForQuickSearch();
+
+}  // namespace kw::demo
