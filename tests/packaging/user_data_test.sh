@@ -126,7 +126,8 @@ else
   input="$(cd "$(dirname "${app}")/../share/kwomd" && pwd)" || fail "no installed profile beside ${app}"
   saved="${XDG_CONFIG_HOME}/inventarios/perfiles/demo-profile.json"
 fi
-before=$(cd "${input}" && ls -la --time-style=+%s . && sha256sum ./*)
+# The folder itself and what it holds; not its parent, where the user's folders are made.
+before=$(cd "${input}" && stat -c "%a %u %Y" . && ls -lA --time-style=+%s . && sha256sum ./*)
 start_demo "${args[@]}"
 save_security
 stop_demo
@@ -140,7 +141,7 @@ for folder in "$(dirname "${saved}")" "${XDG_CONFIG_HOME}/inventarios"; do
 done
 owner=$(stat -c %u "${saved}")
 [[ ${#as_user[@]} -eq 0 || "${owner}" == 65534 ]] || fail "the saved file belongs to ${owner}, not to the user"
-after=$(cd "${input}" && ls -la --time-style=+%s . && sha256sum ./*)
+after=$(cd "${input}" && stat -c "%a %u %Y" . && ls -lA --time-style=+%s . && sha256sum ./*)
 [[ "${after}" == "${before}" ]] || fail "the profile's folder ${input} changed"
 echo "user data: saved to ${saved#"${work}"/} as user $(stat -c %U "${saved}"), mode ${mode}; ${input##*/}/ untouched"
 if [[ -z "${profile}" ]] || (( ! root )); then
