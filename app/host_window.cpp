@@ -13,6 +13,7 @@
 #include "demo_siblings.hpp"
 #include "explain_window.hpp"
 #include "kwomd/kwomd.h"
+#include "withheld_wiring.hpp"
 
 namespace kw::demo {
 namespace {
@@ -63,7 +64,7 @@ void HostWindow::BuildFrame() {
   });
   // The host calls the menu with request 0; the explanation is of that call, now.
   menu->addAction(QStringLiteral("&Explicar el menú…"), this, [this] {
-    auto* window = new ExplainWindow(explain::Explain(0), this);
+    auto* window = new ExplainWindow(ExplainForTheHost(), this);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
   });

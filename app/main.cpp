@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     tracer = std::make_unique<kw::scenario::Tracer>(*traceFile, &errors, &ini);
     tracer->HideNotifications({kw::demo::kMenuEnded, kw::demo::kProcedureEnded});
     recorded.SetListener([&tracer](const kw::usercontext::Call& call) {
-      if (!kw::demo::ExplainingForQuickSearch()) tracer->Called(call);
+      if (!kw::demo::HostIsExplaining()) tracer->Called(call);
     });
     kw::usercontext::SetGlobalWriteHook([&tracer, &siblings](std::string_view name, std::string_view value) {
       const auto procedures = siblings.RunningProcedures();

@@ -13,17 +13,18 @@ namespace {
 
 thread_local bool tExplaining = false;
 
-explain::MenuOffers OffersNow() {
-  tExplaining = true;
-  // The host calls the menu with request 0.
-  auto offers = explain::OffersOf(explain::Explain(0));
-  tExplaining = false;
-  return offers;
-}
+explain::MenuOffers OffersNow() { return explain::OffersOf(ExplainForTheHost()); }
 
 }  // namespace
 
-bool ExplainingForQuickSearch() { return tExplaining; }
+explain::Explanation ExplainForTheHost() {
+  tExplaining = true;
+  auto explanation = explain::Explain(0);
+  tExplaining = false;
+  return explanation;
+}
+
+bool HostIsExplaining() { return tExplaining; }
 
 qtview::WithheldOffers WithheldForView(const explain::MenuOffers& offers) {
   qtview::WithheldOffers out;

@@ -23,9 +23,11 @@ qtview::WithheldOffers WithheldForView(const explain::MenuOffers& offers);
 // entries of that opening; without, nothing is explained and the view is given none.
 void OfferWithheldNames(HostWindow& host, qtview::ViewHub& hub, bool allowed);
 
-// True on the calling thread while the host explains the menu for the quick search: the
-// questions it puts to the siblings then are the host's, not the module's, and a trace
-// of the module leaves them out.
-bool ExplainingForQuickSearch();
+// The explanation of the menu the host calls (request 0), as it stands now. The questions
+// it puts to the siblings are the host's, not the module's: while it runs,
+// HostIsExplaining() is true on the calling thread and a trace of the module leaves them
+// out. Every explanation the host makes goes through here.
+explain::Explanation ExplainForTheHost();
+bool HostIsExplaining();
 
 }  // namespace kw::demo

@@ -7,7 +7,8 @@ the windows show is read back through AT-SPI, as a screen reader reads it.
 
     desktop_checks.py CHECK     (walk, focus, dropdown, host, keyboard, quick, reopen, trace, scale,
                                  whereabouts, enter, reader, pins, quick_click, quick_escape,
-                                 quick_reader, explain, wrap, withheld, withheld_off)
+                                 quick_reader, explain, wrap, withheld, withheld_off,
+                                 explain_untraced)
 
 Prints one line per failed expectation and exits 1 when there is one.
 """
@@ -1368,6 +1369,27 @@ def check_withheld_off():
     xdotool("key", "Escape")
 
 
+
+def check_explain_untraced():
+    """The host's "Explicar el menú…" explains the menu by asking the stand-ins itself:
+    those questions are the host's, and the module's trace holds none of them."""
+    host = wait_for(lambda: top_window("Sistema de Inventarios"))
+    if not expect(host is not None, "the host is not in the accessible tree"):
+        return
+    time.sleep(1.0)  # what the opening sets off is in the trace
+    mark = len(trace_lines())
+    item = find(host, role="menu item", name="Explicar el menú…", showing=False)
+    if not expect(item is not None, "no 'Explicar el menú…' in the host"):
+        return
+    item.queryAction().doAction(0)
+    window = wait_for(lambda: top_window("Explicar el menú"), 10)
+    if not expect(window is not None, "'Explicar el menú…' opened no window"):
+        return
+    time.sleep(0.5)
+    added = trace_lines()[mark:]
+    expect(not added, "explaining the menu put %d lines into the module's trace, the first %r" %
+           (len(added), added[:1]))
+
 CHECKS = {
     "walk": check_walk,
     "focus": check_focus,
@@ -1389,6 +1411,7 @@ CHECKS = {
     "wrap": check_wrap,
     "withheld": check_withheld,
     "withheld_off": check_withheld_off,
+    "explain_untraced": check_explain_untraced,
 }
 
 if __name__ == "__main__":

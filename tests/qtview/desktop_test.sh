@@ -62,7 +62,7 @@ fi
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # The trace check reads what crosses the module's edge from the demo's trace (JSON Lines, UTF-8).
 trace=()
-if [[ "${check}" == trace || "${check}" == quick_click || "${check}" == withheld ]]; then
+if [[ "${check}" == trace || "${check}" == quick_click || "${check}" == withheld || "${check}" == explain_untraced ]]; then
   export DEMO_TRACE="${x_work}/trace.jsonl"
   trace=(--trace "${DEMO_TRACE}")
 fi
