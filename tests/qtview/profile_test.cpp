@@ -5,16 +5,16 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <vector>
 #include <sstream>
+#include <vector>
 
-#include "demo_siblings.hpp"
-#include "profile.hpp"
+#include "demo/demo_siblings.hpp"
+#include "demo/profile.hpp"
 #include "usercontext/global_names.hpp"
 #include "usercontext/globals.hpp"
 

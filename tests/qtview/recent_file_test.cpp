@@ -1,7 +1,7 @@
 // The quick search's recent list on disk: kept whole and private, read back as written
 // (Latin-1 texts through UTF-8), and a missing or corrupt file is a fresh start with one
 // line, never a failure.
-#include "recent_file.hpp"
+#include "demo/recent_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // Where a trace goes: the file is close-on-exec, and an output that cannot be written
 // (a pipe whose reader is gone, a full device) stops the trace with one word, never
 // with SIGPIPE, while the signal keeps its default action.
-#include "trace_output.hpp"
+#include "trace/trace_output.hpp"
 
 #include <gtest/gtest.h>
 

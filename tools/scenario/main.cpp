@@ -15,8 +15,8 @@
 #include "cli/command_line.hpp"
 #include "kwomd/version.h"
 #include "runtime/threads.hpp"
-#include "scenario.hpp"
-#include "scenario_runner.hpp"
+#include "scenario/scenario.hpp"
+#include "scenario/scenario_runner.hpp"
 #include "usercontext/global_names.hpp"
 #include "usercontext/stand_in_input.hpp"
 

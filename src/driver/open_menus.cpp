@@ -1,4 +1,4 @@
-#include "open_menus.hpp"
+#include "driver/open_menus.hpp"
 
 #include <thread>
 #include <utility>

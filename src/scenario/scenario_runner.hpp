@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "scenario.hpp"
-#include "trace_output.hpp"
+#include "scenario/scenario.hpp"
+#include "trace/trace_output.hpp"
 
 namespace kw::scenario {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "profile.hpp"
+#include "demo/profile.hpp"
 #include "usercontext/siblings.hpp"
 
 namespace kw::demo {

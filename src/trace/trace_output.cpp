@@ -1,4 +1,4 @@
-#include "trace_output.hpp"
+#include "trace/trace_output.hpp"
 
 #include <fcntl.h>
 #include <signal.h>

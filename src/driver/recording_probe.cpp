@@ -1,4 +1,4 @@
-#include "recording_probe.hpp"
+#include "driver/recording_probe.hpp"
 
 namespace kw::driver {
 namespace {

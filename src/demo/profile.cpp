@@ -1,4 +1,4 @@
-#include "profile.hpp"
+#include "demo/profile.hpp"
 
 #include <algorithm>
 #include <cstdio>

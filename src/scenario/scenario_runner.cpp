@@ -1,4 +1,4 @@
-#include "scenario_runner.hpp"
+#include "scenario/scenario_runner.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -9,14 +9,14 @@
 #include <thread>
 #include <vector>
 
-#include "answering_view.hpp"
-#include "headless_hooks.hpp"
+#include "driver/answering_view.hpp"
+#include "driver/headless_hooks.hpp"
+#include "driver/open_menus.hpp"
 #include "menu/tree_app.hpp"
 #include "module/module_frame.hpp"
-#include "open_menus.hpp"
 #include "runtime/threads.hpp"
 #include "runtime/window.hpp"
-#include "tracer.hpp"
+#include "trace/tracer.hpp"
 #include "usercontext/global_names.hpp"
 #include "usercontext/globals.hpp"
 #include "usercontext/recording_siblings.hpp"

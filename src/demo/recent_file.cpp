@@ -1,9 +1,9 @@
-#include "recent_file.hpp"
+#include "demo/recent_file.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include "demo/user_data.hpp"
 #include "runtime/latin1.hpp"
-#include "user_data.hpp"
 
 namespace kw::demo {
 namespace {

@@ -1,11 +1,11 @@
-#include "demo_siblings.hpp"
+#include "demo/demo_siblings.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "demo/user_data.hpp"
 #include "runtime/event.hpp"
 #include "runtime/latin1.hpp"
-#include "user_data.hpp"
 #include "usercontext/global_names.hpp"
 #include "usercontext/globals.hpp"
 

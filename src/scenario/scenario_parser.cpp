@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/latin1.hpp"
+#include "scenario/scenario.hpp"
 #include "usercontext/stand_in_input.hpp"
-#include "scenario.hpp"
 
 namespace kw::scenario {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "runtime/framework_classes.hpp"
 #include "runtime/probe.hpp"
-#include "trace_output.hpp"
+#include "trace/trace_output.hpp"
 #include "usercontext/recording_siblings.hpp"
 
 namespace kw::scenario {

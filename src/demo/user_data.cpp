@@ -1,4 +1,4 @@
-#include "user_data.hpp"
+#include "demo/user_data.hpp"
 
 #include <fcntl.h>
 #include <stdio.h>

@@ -1,4 +1,4 @@
-#include "headless_hooks.hpp"
+#include "driver/headless_hooks.hpp"
 
 #include <atomic>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "answering_view.hpp"
+#include "driver/answering_view.hpp"
 
 namespace kw::driver {
 

@@ -1,4 +1,4 @@
-#include "tracer.hpp"
+#include "trace/tracer.hpp"
 
 #include "launch/command_line.hpp"
 #include "runtime/fixed_text.hpp"
