@@ -4,11 +4,12 @@
 # warehouse into the title; Right opens it again and Enter on "Movimiento de
 # Inventarios" starts its procedure and hides the menu; closing the procedure's window
 # brings the menu back.
-# Usage: demo_smoke.sh INVENTARIOS PROFILE. Exits 77 (skipped) where no X server starts.
+# Usage: demo_smoke.sh INVENTARIOS PROFILE X_SESSION. Exits 77 (skipped) where no X server
+# starts.
 set -uo pipefail
 app="$1"
 profile="$2"
-source "$(dirname "$0")/x_session.sh"
+source "$3"
 x_session_start || exit $?
 app_pid=""
 cleanup() {
