@@ -184,10 +184,10 @@ int main(int argc, char** argv) {
   // The trace goes out line by line, so that a reader sees each event as it happens. One
   // that can no longer be written (its reader gone, a full disk) is said once and stops;
   // the demo goes on.
-  std::unique_ptr<kw::scenario::TraceOutput> traceFile;
+  std::unique_ptr<kw::trace::TraceOutput> traceFile;
   if (!options.trace.empty()) {
     std::string why;
-    traceFile = kw::scenario::TraceOutput::Open(options.trace, why);
+    traceFile = kw::trace::TraceOutput::Open(options.trace, why);
     if (!traceFile) {
       std::fprintf(stderr, "inventarios: %s: cannot write the trace: %s\n", options.trace.c_str(), why.c_str());
       return kUsageError;
@@ -271,9 +271,9 @@ int main(int argc, char** argv) {
   kw::ErrorClass errors;
   kw::INIClass ini;
   kw::usercontext::RecordingSiblings recorded(siblings);
-  std::unique_ptr<kw::scenario::Tracer> tracer;
+  std::unique_ptr<kw::trace::Tracer> tracer;
   if (traceFile) {
-    tracer = std::make_unique<kw::scenario::Tracer>(*traceFile, &errors, &ini);
+    tracer = std::make_unique<kw::trace::Tracer>(*traceFile, &errors, &ini);
     tracer->HideNotifications({kw::demo::kMenuEnded, kw::demo::kProcedureEnded});
     recorded.SetListener([&tracer](const kw::usercontext::Call& call) { tracer->Called(call); });
     kw::usercontext::SetGlobalWriteHook([&tracer, &siblings](std::string_view name, std::string_view value) {

@@ -25,6 +25,10 @@ namespace kw::scenario {
 namespace {
 
 using namespace std::chrono_literals;
+using trace::Json;
+using trace::TraceOutput;
+using trace::Tracer;
+using trace::TraceText;
 
 constexpr auto kStepTimeout = 10s;
 constexpr std::int32_t kFirstControl = 1;
@@ -370,7 +374,7 @@ class Runner {
 
 }  // namespace
 
-RunResult RunScenario(const Scenario& scenario, TraceOutput& out, const RunOptions& options) {
+RunResult RunScenario(const Scenario& scenario, trace::TraceOutput& out, const RunOptions& options) {
   // The runner lives as long as the process when a step timed out: blocked threads may
   // still call into it.
   auto* runner = new Runner(scenario, out, options);

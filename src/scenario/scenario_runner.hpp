@@ -26,6 +26,6 @@ struct RunOptions {
 // Writes the trace to `out`; a write that fails ends the run after the step that made it
 // (exit code 1). After a non-zero exit code the module's threads may still be blocked:
 // the caller should end the process without tearing anything down.
-RunResult RunScenario(const Scenario& scenario, TraceOutput& out, const RunOptions& options = {});
+RunResult RunScenario(const Scenario& scenario, trace::TraceOutput& out, const RunOptions& options = {});
 
 }  // namespace kw::scenario

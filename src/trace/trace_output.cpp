@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-namespace kw::scenario {
+namespace kw::trace {
 namespace {
 
 // Writes `text` whole to `fd` with SIGPIPE blocked on this thread: a pipe with no reader
@@ -88,4 +88,4 @@ bool TraceOutput::Write(std::string_view text) {
   return false;
 }
 
-}  // namespace kw::scenario
+}  // namespace kw::trace

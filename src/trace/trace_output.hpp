@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace kw::scenario {
+namespace kw::trace {
 
 class TraceOutput {
  public:
@@ -50,4 +50,4 @@ class TraceOutput {
   std::function<void(int)> heard_;
 };
 
-}  // namespace kw::scenario
+}  // namespace kw::trace

@@ -4,7 +4,7 @@
 #include "runtime/fixed_text.hpp"
 #include "runtime/latin1.hpp"
 
-namespace kw::scenario {
+namespace kw::trace {
 namespace {
 
 thread_local int tRunnerWrites = 0;
@@ -240,4 +240,4 @@ void Tracer::Returned(std::int32_t response) {
   Write(line);
 }
 
-}  // namespace kw::scenario
+}  // namespace kw::trace

@@ -18,7 +18,7 @@
 #include "trace/trace_output.hpp"
 #include "usercontext/recording_siblings.hpp"
 
-namespace kw::scenario {
+namespace kw::trace {
 
 using Json = nlohmann::ordered_json;
 
@@ -82,4 +82,4 @@ class Tracer final : public Probe {
   std::set<std::int32_t> hiddenNotifications_;
 };
 
-}  // namespace kw::scenario
+}  // namespace kw::trace

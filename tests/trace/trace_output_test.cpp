@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace kw::scenario {
+namespace kw::trace {
 namespace {
 
 namespace fs = std::filesystem;
@@ -79,4 +79,4 @@ TEST(TraceOutput, AnOutputThatFailsStopsTheTraceAndSaysSoOnce) {
 }
 
 }  // namespace
-}  // namespace kw::scenario
+}  // namespace kw::trace

@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     return Malformed(shown + ": " + error->Message());
   }
 
-  kw::scenario::TraceOutput out(STDOUT_FILENO);
+  kw::trace::TraceOutput out(STDOUT_FILENO);
   const auto result = kw::scenario::RunScenario(std::get<kw::scenario::Scenario>(parsed), out, runOptions);
   if (result.exitCode != 0) {
     std::cout.flush();
