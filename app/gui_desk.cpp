@@ -1,21 +1,25 @@
 #include "gui_desk.hpp"
 
-#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QHeaderView>
+#include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
+#include <QMainWindow>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
 #include <future>
 #include <memory>
 
+#include "menu/menu_window.hpp"
+#include "qtview/message_box_dialog.hpp"
 #include "qtview/qstring_latin1.hpp"
+#include "tree/catalogue.hpp"
 
 namespace kw::demo {
 namespace {
@@ -25,13 +29,46 @@ using qtview::ToLatin1;
 
 // The dialog's two buttons at the foot of `layout`: `accept` with its Spanish text, and
 // "Cancelar"; they accept and reject the dialog.
-void AddButtons(QDialog& dialog, QVBoxLayout& layout, QDialogButtonBox::StandardButton accept, const QString& text) {
+QPushButton* AddButtons(QDialog& dialog, QVBoxLayout& layout, QDialogButtonBox::StandardButton accept,
+                        const QString& text) {
   auto* buttons = new QDialogButtonBox(accept | QDialogButtonBox::Cancel);
   buttons->button(accept)->setText(text);
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
   layout.addWidget(buttons);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  return buttons->button(accept);
+}
+
+// Enter in one of `entries` goes on to the next one, and from the last to `save`,
+// instead of pressing the dialog's default button from the middle of the form.
+struct EnterMovesOn final : QObject {
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    const auto at = std::find(entries.begin(), entries.end(), watched);
+    if (at == entries.end()) return false;
+    QWidget* to = at + 1 == entries.end() ? static_cast<QWidget*>(save) : *(at + 1);
+    if (to != nullptr) to->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+  std::vector<QLineEdit*> entries;
+  QPushButton* save = nullptr;
+};
+
+// How the rights dialog names a control of the menu: its label, then its text, tip or
+// name in the menu window's description ("?Button1  Definidos por Usuario").
+QString ControlCaption(const std::string& label) {
+  for (const auto& c : menu::MenuWindowResource().controls) {
+    // The rights name a control as the user wrote it; labels compare in upper case.
+    if (FromLatin1(std::string(c.label)).toUpper() != FromLatin1(label).toUpper()) continue;
+    std::string_view said = !c.text.empty() ? c.text : !c.tip.empty() ? c.tip : c.accessibleName;
+    QString text = FromLatin1(std::string(said)).remove(QLatin1Char('&'));
+    return text.isEmpty() ? FromLatin1(label) : FromLatin1(label) + QStringLiteral("  ") + text;
+  }
+  return FromLatin1(label);
 }
 
 // An answer that is given once: by the GUI, or by whoever drops it unanswered.
@@ -48,6 +85,39 @@ struct Pending {
   T fallback;
   bool given = false;
 };
+
+// The title of a procedure's window: the path of the menu's node that starts it (its
+// group labels under the root, then its text), then the procedure, so that several open
+// windows can be told apart. Of the nodes that share a procedure, the one whose path is
+// `accepted` (the leaf the user accepted last, texts from the top and "\x1F" between
+// them), else the first. A procedure of no node is titled by its name alone.
+QString ProcedureTitle(const std::string& procedure, const std::string& accepted) {
+  const QString name = FromLatin1(procedure);
+  QString first;
+  for (const auto catalogue : {tree::InventoryCatalogue(), tree::HelpCatalogue()}) {
+    for (std::size_t i = 0; i < catalogue.size(); ++i) {
+      if (FromLatin1(std::string(catalogue[i].procedure.Clipped())).toUpper() != name.toUpper()) continue;
+      std::vector<std::string> path{std::string(catalogue[i].text.Clipped())};
+      int depth = std::abs(catalogue[i].level);
+      for (std::size_t j = i; j-- > 0 && depth > 1;) {
+        const int d = std::abs(catalogue[j].level);
+        if (d >= depth) continue;
+        path.insert(path.begin(), std::string(catalogue[j].text.Clipped()));
+        depth = d;
+      }
+      std::string full;
+      QStringList shown;
+      for (std::size_t k = 0; k < path.size(); ++k) {
+        full += (k == 0 ? "" : "\x1F") + path[k];
+        if (k > 0 || path.size() == 1) shown.push_back(FromLatin1(path[k]));  // the root is left out
+      }
+      const QString title = shown.join(QStringLiteral(" › ")) + QStringLiteral(" - ") + name;
+      if (full == accepted) return title;
+      if (first.isEmpty()) first = title;
+    }
+  }
+  return first.isEmpty() ? name : first;
+}
 
 }  // namespace
 
@@ -104,9 +174,13 @@ std::optional<std::string> GuiDesk::ChooseWarehouse(const std::vector<Warehouse>
         QDialog dialog;
         dialog.setWindowTitle(QStringLiteral("Seleccionar Bodega"));
         auto* layout = new QVBoxLayout(&dialog);
-        layout->addWidget(new QLabel(QStringLiteral("Elija la bodega con la que va a trabajar:")));
+        auto* label = new QLabel(QStringLiteral("Elija la bodega con la que va a trabajar:"));
+        layout->addWidget(label);
         auto* list = new QListWidget;
         list->setObjectName(QStringLiteral("warehouses"));
+        // The label names the list (on Linux a buddy is only a relation, not the name).
+        label->setBuddy(list);
+        list->setAccessibleName(label->text());
         for (const auto& w : warehouses) {
           auto* item = new QListWidgetItem(FromLatin1(w.code) + QStringLiteral("  ") + FromLatin1(w.name), list);
           item->setData(Qt::UserRole, FromLatin1(w.code));
@@ -131,19 +205,27 @@ void GuiDesk::RunProcedure(const std::string& name, ThreadNumber thread, const s
   if (autopilot_) return;
   AskGui<int>(
       [this, name, thread, argument](std::function<void(int)> give) -> int {
-        auto* window = new QWidget(nullptr, Qt::Window);
+        // A frame of its own, as the real procedure's window is.
+        auto* window = new QMainWindow;
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setObjectName(QStringLiteral("procedure"));
-        window->setWindowTitle(FromLatin1(name));
-        auto* layout = new QVBoxLayout(window);
-        QString text = QStringLiteral("Procedimiento <b>%1</b><br>en el hilo %2").arg(FromLatin1(name).toHtmlEscaped()).arg(thread);
+        const QString title = ProcedureTitle(name, nodeHint_ ? nodeHint_() : std::string());
+        window->setWindowTitle(title);
+        auto* central = new QWidget;
+        auto* layout = new QVBoxLayout(central);
+        window->setCentralWidget(central);
+        QString text = QStringLiteral("Procedimiento <b>%1</b><br>en el hilo %2")
+                           .arg(FromLatin1(name).toHtmlEscaped())
+                           .arg(thread);
         if (argument) text += QStringLiteral("<br>llamado por %1").arg(FromLatin1(*argument).toHtmlEscaped());
         layout->addWidget(new QLabel(text));
         auto* close = new QPushButton(QStringLiteral("Cerrar"));
+        close->setAutoDefault(true);  // Enter presses it, as Space does
         layout->addWidget(close);
         connect(close, &QPushButton::clicked, window, &QWidget::close);
         connect(window, &QObject::destroyed, this, [give]() mutable { give(0); });
-        window->resize(300, 120);
+        // Wide enough for its title in the frame.
+        window->resize(qMax(300, window->fontMetrics().horizontalAdvance(title) + 160), 120);
         open_.emplace_back(window);
         window->show();
         return 0;
@@ -160,38 +242,36 @@ std::optional<std::map<std::string, std::string>> GuiDesk::EditControlRights(
         QDialog dialog;
         dialog.setWindowTitle(QStringLiteral("Seguridad por control"));
         auto* layout = new QVBoxLayout(&dialog);
-        layout->addWidget(new QLabel(QStringLiteral(
-            "Derechos de cada control del menú:\n(vacío) sin restricción, 1 oculto, 1D deshabilitado, "
-            "2D deshabilitado al cambiar")));
-        auto* table = new QTableWidget(static_cast<int>(controls.size()), 2);
-        table->setObjectName(QStringLiteral("rights"));
-        table->setHorizontalHeaderLabels({QStringLiteral("Control"), QStringLiteral("Código")});
-        table->horizontalHeader()->setStretchLastSection(true);
-        table->verticalHeader()->hide();
-        std::vector<QComboBox*> boxes;
-        for (int i = 0; i < static_cast<int>(controls.size()); ++i) {
-          const auto& name = controls[static_cast<std::size_t>(i)];
-          auto* item = new QTableWidgetItem(FromLatin1(name));
-          item->setFlags(Qt::ItemIsEnabled);
-          table->setItem(i, 0, item);
-          auto* box = new QComboBox;
-          box->setEditable(true);
-          box->addItems({QString(), QStringLiteral("1"), QStringLiteral("1D"), QStringLiteral("2D")});
-          box->lineEdit()->setMaxLength(2);
+        layout->addWidget(new QLabel(
+            QStringLiteral("Derechos de cada control del menú:\n(vacío) sin restricción, 1 oculto, 1D deshabilitado, "
+                           "2D deshabilitado al cambiar")));
+        // One entry for each control, named by its label: the control's name and what it
+        // is in the menu. Enter goes on to the next entry (from the last, to "Guardar").
+        auto* form = new QFormLayout;
+        layout->addLayout(form);
+        std::vector<QLineEdit*> entries;
+        auto* next = new EnterMovesOn(&dialog);
+        for (const auto& name : controls) {
+          auto* entry = new QLineEdit;
+          entry->setObjectName(FromLatin1(name));
+          entry->setMaxLength(2);
           const auto it = codes.find(name);
-          box->setCurrentText(it == codes.end() ? QString() : FromLatin1(it->second));
-          table->setCellWidget(i, 1, box);
-          boxes.push_back(box);
+          entry->setText(it == codes.end() ? QString() : FromLatin1(it->second));
+          entry->installEventFilter(next);
+          auto* label = new QLabel(ControlCaption(name));
+          label->setBuddy(entry);
+          entry->setAccessibleName(label->text());
+          form->addRow(label, entry);
+          entries.push_back(entry);
         }
-        table->resizeColumnToContents(0);
-        layout->addWidget(table);
-        AddButtons(dialog, *layout, QDialogButtonBox::Save, QStringLiteral("&Guardar"));
+        next->entries = entries;
+        next->save = AddButtons(dialog, *layout, QDialogButtonBox::Save, QStringLiteral("&Guardar"));
         dialog.resize(380, 300);
         Answer answer;
         if (Modal(&dialog) == QDialog::Accepted) {
           answer.emplace();
           for (std::size_t i = 0; i < controls.size(); ++i) {
-            (*answer)[controls[i]] = ToLatin1(boxes[i]->currentText().trimmed().toUpper());
+            (*answer)[controls[i]] = ToLatin1(entries[i]->text().trimmed().toUpper());
           }
         }
         give(answer);
@@ -204,7 +284,11 @@ void GuiDesk::Tell(const std::string& caption, const std::string& text) {
   if (autopilot_) return;
   AskGui<int>(
       [this, caption, text](std::function<void(int)> give) -> int {
-        QMessageBox box(QMessageBox::Information, FromLatin1(caption), FromLatin1(text).replace(QLatin1Char('|'), QLatin1Char('\n')));
+        MessageBoxRequest request;
+        request.caption = caption;
+        request.text = text;
+        request.icon = Icon::Information;
+        qtview::MessageBoxDialog box(request);
         box.setTextInteractionFlags(Qt::TextSelectableByMouse);
         Modal(&box);
         give(0);

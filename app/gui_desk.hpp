@@ -28,6 +28,10 @@ class GuiDesk final : public QObject, public Desk {
 
   // Closes every dialog and procedure window; from now on every call returns at once.
   void Release();
+  // Where a procedure window learns which node started it, when several nodes share its
+  // procedure: the path of the leaf the user accepted last (texts from the top, "\x1F"
+  // between them, Latin-1). Set before any procedure starts; called on the GUI thread.
+  void SetNodeHint(std::function<std::string()> hint) { nodeHint_ = std::move(hint); }
 
   std::optional<std::string> ChooseWarehouse(const std::vector<Warehouse>& warehouses,
                                              const std::string& current) override;
@@ -45,6 +49,7 @@ class GuiDesk final : public QObject, public Desk {
   int Modal(QWidget* dialog);
 
   bool autopilot_;
+  std::function<std::string()> nodeHint_;
   std::atomic<bool> released_{false};
   std::vector<QPointer<QWidget>> open_;
   qtview::CallInbox inbox_;

@@ -36,21 +36,28 @@ void HostWindow::BuildFrame() {
   auto* layout = new QVBoxLayout(central);
   auto* title = new QLabel(QStringLiteral("<h2>Sistema de Inventarios</h2>"));
   layout->addWidget(title);
-  state_ = new QLabel;
-  layout->addWidget(state_);
+  running_ = new QLabel;
+  layout->addWidget(running_);
   showButton_ = new QPushButton(QStringLiteral("&Mostrar el menú"));
   showButton_->setObjectName(QStringLiteral("showMenu"));
   openButton_ = new QPushButton(QStringLiteral("&Abrir el menú"));
   openButton_->setObjectName(QStringLiteral("openMenu"));
+  // Enter presses the focused button, as Space does.
+  showButton_->setAutoDefault(true);
+  openButton_->setAutoDefault(true);
   layout->addWidget(showButton_);
   layout->addWidget(openButton_);
   layout->addStretch();
   setCentralWidget(central);
 
+  menuBar()->setAccessibleName(QStringLiteral("Menú principal"));
   auto* menu = menuBar()->addMenu(QStringLiteral("&Sistema"));
+  menu->setTitle(QStringLiteral("&Sistema"));
+  menu->setWindowTitle(QStringLiteral("Sistema"));
   showAction_ = menu->addAction(QStringLiteral("Mostrar el menú"), this, &HostWindow::ShowMenuAgain);
   openAction_ = menu->addAction(QStringLiteral("Abrir el menú"), this, [this] { OpenMenu(); });
   // The quick search of the open menu, for mouse users (Ctrl+K in the menu itself).
+  // A menu hidden or minimised comes back with it (the receiver brings it back).
   searchAction_ = menu->addAction(QStringLiteral("Búsqueda rápida…"), this, [this] {
     if (menuThread_ != 0) emit QuickSearchWanted(menuThread_);
   });
@@ -65,18 +72,48 @@ void HostWindow::BuildFrame() {
 
   connect(showButton_, &QPushButton::clicked, this, &HostWindow::ShowMenuAgain);
   connect(openButton_, &QPushButton::clicked, this, [this] { OpenMenu(); });
-  statusBar()->showMessage(status_);
+  // The menu's state is the bar's standing text: the menu bar's tips cover it for a
+  // while and it comes back. No size grip: the frame resizes the window.
+  statusBar()->setSizeGripEnabled(false);
+  statusBar()->setAccessibleName(QStringLiteral("Estado"));
+  status_ = new QLabel;
+  status_->setObjectName(QStringLiteral("menuState"));
+  statusBar()->addWidget(status_, 1);
   UpdateActions();
 }
 
-void HostWindow::ShowStatus(const QString& text) {
-  status_ = text;
-  if (showButton_ != nullptr) statusBar()->showMessage(text);
+void HostWindow::ShowState() {
+  if (status_ == nullptr) return;  // not shown yet: BuildFrame shows it
+  const ThreadNumber thread = menuThread_ != 0 ? menuThread_ : lastMenuThread_;
+  QString text;
+  switch (state_) {
+    case MenuState::Closed:
+      text = thread == 0 ? QStringLiteral("Listo") : QStringLiteral("El menú se cerró");
+      break;
+    case MenuState::Opening:
+      text = QStringLiteral("Abriendo el menú (hilo %1)").arg(thread);
+      break;
+    case MenuState::Shown:
+      text = QStringLiteral("El menú está a la vista (hilo %1)").arg(thread);
+      break;
+    case MenuState::Minimised:
+      text = QStringLiteral("El menú está minimizado (hilo %1)").arg(thread);
+      break;
+    case MenuState::Hidden:
+      text = QStringLiteral("El menú se ocultó");
+      break;
+    case MenuState::HiddenForProcedure:
+      text = QStringLiteral("El menú se ocultó; procedimiento en el hilo %1").arg(hiddenFor_);
+      break;
+    case MenuState::Failed:
+      text = QStringLiteral("No se pudo iniciar el menú");
+      break;
+  }
+  status_->setText(text);
 }
 
 bool HostWindow::OpenMenu() {
   if (menuThread_ != 0) return false;
-  menuHidden_ = false;
   menuThread_ = threads::Start(
       [returned = menuReturned_](const std::optional<std::string>&) {
         KWOMD_TREEAPP();
@@ -84,7 +121,7 @@ bool HostWindow::OpenMenu() {
         threads::Notify(kMenuEnded, kHostThread, 0);
       },
       kMenuStack);
-  if (menuThread_ == 0) ShowStatus(QStringLiteral("No se pudo iniciar el menú"));
+  state_ = menuThread_ == 0 ? MenuState::Failed : MenuState::Opening;
   UpdateActions();
   return menuThread_ != 0;
 }
@@ -111,26 +148,27 @@ void HostWindow::Take(Event& event) {
   if (notification == nullptr) return;
   switch (notification->code) {
     case +NotifyCode::MenuOpened:
-      menuHidden_ = false;
-      ShowStatus(QStringLiteral("Menú abierto (hilo %1)").arg(notification->from));
+      // Its window shows as it is ready; the view says so (MenuWindowChanged).
       emit MenuOpened();
       break;
     case +NotifyCode::MenuHidden:
       // The parameter is the thread of the procedure the menu started, 0 when it hid
       // without starting one.
-      menuHidden_ = true;
-      ShowStatus(notification->parameter == 0
-                     ? QStringLiteral("El menú se ocultó")
-                     : QStringLiteral("El menú se ocultó; procedimiento en el hilo %1").arg(notification->parameter));
-      emit MenuHidden(notification->parameter);
-      break;
-    case kProcedureEnded:
-      ShowStatus(QStringLiteral("Terminó el procedimiento del hilo %1; el menú vuelve").arg(notification->parameter));
+      // A menu already back (its procedure ended at once) stays shown.
+      if (notification->from == menuThread_ && !menuVisible_) {
+        // The icon button hides it with the thread started last, which may have ended.
+        const bool running = notification->parameter != 0 && threads::Exists(notification->parameter);
+        state_ = running ? MenuState::HiddenForProcedure : MenuState::Hidden;
+        hiddenFor_ = notification->parameter;
+        emit MenuHidden(notification->parameter);
+      }
       break;
     case kMenuEnded:
       if (notification->from == menuThread_) {
+        lastMenuThread_ = menuThread_;
         menuThread_ = 0;
-        ShowStatus(QStringLiteral("El menú se cerró"));
+        menuVisible_ = false;
+        state_ = MenuState::Closed;
         emit MenuEnded();
       }
       break;
@@ -140,10 +178,18 @@ void HostWindow::Take(Event& event) {
   UpdateActions();
 }
 
-void HostWindow::MenuShown(ThreadNumber thread) {
-  if (thread == 0 || thread != menuThread_ || !menuHidden_) return;
-  menuHidden_ = false;
-  ShowStatus(QStringLiteral("El menú está a la vista (hilo %1)").arg(thread));
+void HostWindow::MenuWindowChanged(ThreadNumber thread, bool visible, bool minimised) {
+  if (thread == 0 || thread != menuThread_) return;
+  menuVisible_ = visible && !minimised;
+  if (minimised) {
+    state_ = MenuState::Minimised;
+  } else if (visible) {
+    state_ = MenuState::Shown;
+  } else if (state_ != MenuState::HiddenForProcedure) {
+    // The module's own notification, when it follows, says what it hid for.
+    state_ = MenuState::Hidden;
+  }
+  ShowState();
 }
 
 void HostWindow::UpdateActions() {
@@ -154,8 +200,9 @@ void HostWindow::UpdateActions() {
   searchAction_->setEnabled(menuThread_ != 0);
   openButton_->setEnabled(menuThread_ == 0);
   openAction_->setEnabled(menuThread_ == 0);
-  state_->setText(menuThread_ == 0 ? QStringLiteral("El menú está cerrado.")
-                                   : QStringLiteral("El menú corre en el hilo %1.").arg(menuThread_));
+  ShowState();
+  running_->setText(menuThread_ == 0 ? QStringLiteral("El menú está cerrado.")
+                                     : QStringLiteral("El menú corre en el hilo %1.").arg(menuThread_));
 }
 
 bool HostWindow::event(QEvent* event) { return inbox_.Run(event) || QMainWindow::event(event); }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <cstdint>
 #include <functional>
 
 #include "qtview/call_event.hpp"
@@ -33,9 +34,9 @@ class HostWindow final : public QMainWindow {
   void OnMenuReturned(std::function<void()> heard) { menuReturned_ = std::move(heard); }
   ThreadNumber MenuThread() const { return menuThread_; }
   void ShowMenuAgain();
-  // A window of thread `thread` became visible: when it is the hidden menu, the status
-  // bar says that it is back.
-  void MenuShown(ThreadNumber thread);
+  // The window of thread `thread` is now shown, minimised or hidden: when it is the
+  // menu's, the status bar says so.
+  void MenuWindowChanged(ThreadNumber thread, bool visible, bool minimised);
   // Takes every event waiting on thread 1's queue.
   void Drain();
   // Closes a running menu and waits for its thread, keeping the GUI alive meanwhile.
@@ -59,19 +60,33 @@ class HostWindow final : public QMainWindow {
   void BuildFrame();
   void Take(Event& event);
   void UpdateActions();
-  // Shows `text` in the status bar; kept until the bar exists.
-  void ShowStatus(const QString& text);
+  // The status bar says the menu's state as it is now.
+  void ShowState();
+
+  // Where the menu is, as the status bar says it.
+  enum class MenuState : std::uint8_t {
+    Closed,  // no menu runs (or none was ever opened)
+    Opening,  // its thread runs; its window has not shown yet
+    Shown,
+    Minimised,
+    Hidden,  // hidden by the module, with no procedure of its own
+    HiddenForProcedure,  // hidden as it started the procedure on hiddenFor_
+    Failed,  // the menu's thread could not be started
+  };
 
   ThreadNumber menuThread_ = 0;
   std::function<void()> menuReturned_;
-  bool menuHidden_ = false;
+  ThreadNumber lastMenuThread_ = 0;  // of the menu that ran last, for "closed"
+  MenuState state_ = MenuState::Closed;
+  ThreadNumber hiddenFor_ = 0;
+  bool menuVisible_ = false;  // its window is on the screen, not minimised
   QPushButton* showButton_ = nullptr;
   QPushButton* openButton_ = nullptr;
   QAction* showAction_ = nullptr;
   QAction* openAction_ = nullptr;
   QAction* searchAction_ = nullptr;
-  QLabel* state_ = nullptr;
-  QString status_ = QStringLiteral("Listo");  // the status bar's message, kept while the bar is not made
+  QLabel* running_ = nullptr;
+  QLabel* status_ = nullptr;  // in the status bar; the bar's own messages are the menus' tips
   qtview::CallInbox inbox_;
 };
 

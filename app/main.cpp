@@ -243,10 +243,18 @@ int main(int argc, char** argv) {
   // What the module really started (a procedure, the external program) is what the quick
   // search lists among the recent, not every leaf the user accepted.
   const auto started = [&hub](kw::ThreadNumber caller) {
-    QMetaObject::invokeMethod(&hub, [&hub, caller] { hub.ProcedureStarted(caller); }, Qt::QueuedConnection);
+    // Through the hub's own inbox, whose lock hands the call over visibly to the thread
+    // checker too (a queued invokeMethod's hand-over is not visible to it).
+    hub.Inbox().Post([&hub, caller] { hub.ProcedureStarted(caller); });
   };
   UseProgramFile(*profile, std::filesystem::absolute(options.profile), started);
   kw::demo::GuiDesk desk(screenshot);
+  desk.SetNodeHint([&hub] {
+    for (kw::qtview::WindowView* view : hub.Views()) {
+      if (!view->LastAcceptedLeaf().empty()) return view->LastAcceptedLeaf();
+    }
+    return std::string();
+  });
   kw::demo::ApplyGlobals(*profile);
   // The quick search lists first what this user started last (not for a screenshot).
   if (!screenshot && !userData.configFolder.empty()) {
@@ -288,13 +296,17 @@ int main(int argc, char** argv) {
 
   kw::demo::HostWindow host;
   if (tracer) host.OnMenuReturned([&tracer] { tracer->Returned(kw::GlobalResponse()); });
-  QObject::connect(&hub, &kw::qtview::ViewHub::ViewShown, &host,
-                   [&host](kw::qtview::WindowView* view) { host.MenuShown(view->Thread()); });
-  QObject::connect(&host, &kw::demo::HostWindow::QuickSearchWanted, &hub, [&hub](int thread) {
+  QObject::connect(&hub, &kw::qtview::ViewHub::ViewVisibility, &host,
+                   [&host](kw::qtview::WindowView* view, bool visible, bool minimised) {
+                     host.MenuWindowChanged(view->Thread(), visible, minimised);
+                   });
+  QObject::connect(&host, &kw::demo::HostWindow::QuickSearchWanted, &hub, [&hub, &host](int thread) {
     for (kw::qtview::WindowView* view : hub.Views()) {
-      if (view->Thread() != thread || !view->isVisible()) continue;
-      view->BringToFront();
-      view->OpenQuickSearch();
+      if (view->Thread() != thread) continue;
+      // A menu the module hid comes back through its own thread, then searches.
+      const bool hidden = !view->isVisible();
+      view->OpenQuickSearchWhenShown();
+      if (hidden) host.ShowMenuAgain();
     }
   });
   kw::threads::Queue().SetWakeup([&host] {

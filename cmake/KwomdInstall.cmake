@@ -1,4 +1,4 @@
-# Installation in three components:
+# Installation in four components:
 #   library  the three shared libraries, the module's C headers (<kwomd/kwomd.h>,
 #            <kwomd/version.h>) and the run-time's C++ headers (<kwomd/runtime/...>,
 #            <kwomd/usercontext/...>), the CMake package (find_package(kwomd):
@@ -7,11 +7,15 @@
 #   tools    the headless programs kwomd-scenario and kwomd-explain (no Qt), their man
 #            pages and shell completions, and the documentation: the README, the
 #            changelog, docs/*.md and the example scenarios (docs/examples);
+#   qt       the Qt view, for hosts that show the menu with Qt 6: libkwomd_qtview, its
+#            headers (<kwomd/qtview/...>) and a CMake package of its own
+#            (find_package(kwomdQt): kwomd::qtview), which loads only where it is
+#            installed; the library component stays free of Qt;
 #   demo     inventarios, its desktop entry, AppStream metainfo, icon and profile, the
 #            Tavirox stand-in in libexec/kwomd, their man pages and completions.
-# `cmake --install BUILD --component library|tools|demo` installs one of them. The
-# Debian packages (debian/) split the same files four ways: libkwomd0, libkwomd-dev,
-# kwomd-tools, kwomd-demo.
+# `cmake --install BUILD --component library|tools|qt|demo` installs one of them. The
+# Debian packages (debian/) split the same files six ways: libkwomd0, libkwomd-dev,
+# libkwomd-qt0, libkwomd-qt-dev, kwomd-tools, kwomd-demo.
 include(CMakePackageConfigHelpers)
 
 set(KWOMD_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/kwomd)
@@ -48,6 +52,32 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/kwomdConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/kwomdConfig.cmake ${PROJECT_BINARY_DIR}/kwomdConfigVersion.cmake
   DESTINATION ${KWOMD_INSTALL_CMAKEDIR}
   COMPONENT library)
+
+# The Qt view: its own export set and package, so that kwomdTargets.cmake never names a
+# target that needs Qt.
+if(TARGET kwomd_qtview)
+  set(KWOMD_QT_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/kwomdQt)
+  if(KWOMD_INSTALL_RPATH)
+    set_target_properties(kwomd_qtview PROPERTIES INSTALL_RPATH "$ORIGIN")
+  endif()
+  install(TARGETS kwomd_qtview
+    EXPORT kwomdQtTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT qt NAMELINK_COMPONENT qt
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT qt
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT qt)
+  install(EXPORT kwomdQtTargets
+    NAMESPACE kwomd::
+    DESTINATION ${KWOMD_QT_INSTALL_CMAKEDIR}
+    COMPONENT qt)
+  configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/kwomdQtConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/kwomdQtConfig.cmake
+    INSTALL_DESTINATION ${KWOMD_QT_INSTALL_CMAKEDIR})
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/kwomdQtConfigVersion.cmake
+    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+  install(FILES ${PROJECT_BINARY_DIR}/kwomdQtConfig.cmake ${PROJECT_BINARY_DIR}/kwomdQtConfigVersion.cmake
+    DESTINATION ${KWOMD_QT_INSTALL_CMAKEDIR}
+    COMPONENT qt)
+endif()
 
 # pkg-config: the files name the prefix they are installed under, literally, so that
 # pkg-config can tell the system's folders and leave them out of --cflags and --libs.
@@ -134,7 +164,7 @@ foreach(page inventarios kwomd-scenario kwomd-explain Tavirox)
   endif()
 endforeach()
 
-# CPack makes archives of the same three components (the Debian packages come from
+# CPack makes archives of the same four components (the Debian packages come from
 # debian/, built with debhelper).
 if(KWOMD_BUILD_CPACK)
   set(CPACK_GENERATOR TGZ)
@@ -144,6 +174,6 @@ if(KWOMD_BUILD_CPACK)
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
   set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
-  set(CPACK_COMPONENTS_ALL library tools demo)
+  set(CPACK_COMPONENTS_ALL library tools qt demo)
   include(CPack)
 endif()

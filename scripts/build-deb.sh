@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian packages (libkwomd0, libkwomd-dev, kwomd-tools, kwomd-demo and their
-# -dbgsym) from the committed tree, with debhelper, and checks them with lintian --pedantic.
+# Builds the Debian packages (libkwomd0, libkwomd-dev, libkwomd-qtview0, libkwomd-qtview-dev,
+# kwomd-tools, kwomd-demo and their -dbgsym) from the committed tree, with debhelper, and
+# checks them with lintian --pedantic.
 #   scripts/build-deb.sh [OUT_DIR]     (default out/deb)
 # The build runs in a copy of HEAD (git archive) under a temporary folder, so neither
 # the checkout nor its build/ is touched. Uncommitted changes are not in the packages.
@@ -29,7 +30,7 @@ rm -f "${out}"/*.deb "${out}"/*.ddeb "${out}"/*.changes "${out}"/*.buildinfo
 cp "${work}"/*.deb "${work}"/*.changes "${work}"/*.buildinfo "${out}/"
 ls -1 "${out}"/*.deb
 
-# Every binary package: no error, no warning (the info lines shown are explained in the
-# README, "Packages").
+# Every binary package: no error, no warning (the info lines shown are explained in
+# docs/install.md, "Debian packages").
 # lintian leaves folders of its own in the temporary directory: give it ours.
 TMPDIR="${work}" lintian --pedantic --display-info --fail-on error,warning --tag-display-limit 0 "${out}"/*.deb

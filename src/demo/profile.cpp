@@ -85,6 +85,9 @@ Profile ReadProfile(const InputJson& root) {
       const auto& path = value.get_ref<const std::string&>();
       if (path.size() > kPathWidth) throw InputError{name, "is longer than " + std::to_string(kPathWidth) + " bytes"};
       out.externalProgram = path;
+    } else if (name == "show_withheld_names") {
+      if (!value.is_boolean()) throw InputError{name, "expected true or false, got " + usercontext::KindOf(value)};
+      out.showWithheldNames = value.get<bool>();
     } else {
       throw InputError{name, "unknown key"};
     }
@@ -155,6 +158,7 @@ std::string ProfileToJson(const Profile& p) {
   for (const auto& w : p.warehouses) warehouses.push_back({{"code", TextJson(w.code)}, {"name", TextJson(w.name)}});
   root["warehouses"] = warehouses;
   if (!p.externalProgram.empty()) root["external_program"] = p.externalProgram;
+  if (p.showWithheldNames) root["show_withheld_names"] = true;
   return root.dump(2) + "\n";
 }
 

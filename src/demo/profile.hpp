@@ -1,9 +1,8 @@
 // The demo's profile: the user context that the stand-in siblings hand to the menu, the
-// answers of their rights and user-variable services, the warehouses to choose from and
-// where the external program lives. Read from a JSON file, checked whole before anything
-// uses it, and saved whole (runtime/safe_save.hpp), so that a failed or killed save leaves
-// the old file as it was. No Qt here.
-// Plain values and pure functions: any thread.
+// answers of their rights and user-variable services, the warehouses to choose from,
+// where the external program lives and whether names the menu withholds may be shown. Read from a JSON file, checked
+// whole before anything uses it, and saved whole (runtime/safe_save.hpp), so that a failed or killed save leaves the
+// old file as it was. No Qt here. Plain values and pure functions: any thread.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +29,9 @@ struct Profile {
   usercontext::StandInAnswers answers;              // how the stand-ins answer
   std::vector<Warehouse> warehouses;
   std::string externalProgram;                      // path as written, UTF-8; empty: ours
+  // The quick search may also list, greyed and with the reason, the entries this user's
+  // menu does not show. Some sites withhold even the names: off unless the profile says.
+  bool showWithheldNames = false;
 };
 
 // Parses a profile. On failure returns nothing and sets `error` to one line naming the

@@ -1,5 +1,7 @@
 #include "qtview/message_box_dialog.hpp"
 
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
 
 #include "qtview/qstring_latin1.hpp"
@@ -14,6 +16,16 @@ QMessageBox::Icon IconOf(Icon icon) {
     case Icon::None: break;
   }
   return QMessageBox::NoIcon;
+}
+
+// What a screen reader says for the box's icon.
+QString IconName(Icon icon) {
+  switch (icon) {
+    case Icon::Exclamation: return QStringLiteral("Advertencia");
+    case Icon::Information: return QStringLiteral("Información");
+    case Icon::None: break;
+  }
+  return {};
 }
 
 struct BoxButton {
@@ -38,8 +50,14 @@ constexpr BoxButton kBoxButtons[] = {
 MessageBoxDialog::MessageBoxDialog(const MessageBoxRequest& request, QWidget* parent)
     : QMessageBox(parent), request_(request) {
   setWindowTitle(FromLatin1(request.caption));
-  setText(FromLatin1(request.text).replace(QLatin1Char('|'), QLatin1Char('\n')));
+  // A line break is "|" or the system's own carriage return and line feed; either is
+  // drawn as one, and a screen reader reads the same one line feed.
+  setText(FromLatin1(request.text)
+              .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+              .replace(QLatin1Char('|'), QLatin1Char('\n')));
   setIcon(IconOf(request.icon));
+  if (auto* icon = findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+    icon->setAccessibleName(IconName(request.icon));
   const std::int32_t offered = request.buttons == 0 ? static_cast<std::int32_t>(Button::Ok) : request.buttons;
   for (const auto& b : kBoxButtons) {
     const auto code = static_cast<std::int32_t>(b.code);
@@ -50,6 +68,9 @@ MessageBoxDialog::MessageBoxDialog(const MessageBoxRequest& request, QWidget* pa
     if (code == request.defaultButton) setDefaultButton(button);
     if (code == static_cast<std::int32_t>(Button::Cancel)) setEscapeButton(button);
   }
+  // The row of buttons passes the focus on to its button, and so would report it as its
+  // own as well: the focused button alone has it.
+  if (auto* row = findChild<QDialogButtonBox*>()) row->setFocusProxy(nullptr);
 }
 
 std::int32_t MessageBoxDialog::Answer() const {

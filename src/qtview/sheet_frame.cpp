@@ -3,8 +3,18 @@
 #include <QEvent>
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>
+#include <QToolButton>
 
 namespace kw::qtview {
+
+SheetTabBar::SheetTabBar(QWidget* parent) : QTabBar(parent) {
+  for (QToolButton* button : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+    const bool right = button->objectName() == QLatin1String("ScrollRightButton");
+    button->setAccessibleName(right ? QStringLiteral("Pestañas siguientes") : QStringLiteral("Pestañas anteriores"));
+  }
+}
+
+SheetFrame::SheetFrame(QWidget* parent) : QTabWidget(parent) { setTabBar(new SheetTabBar(this)); }
 
 void SheetFrame::paintEvent(QPaintEvent* event) {
   if (documentMode()) {

@@ -8,15 +8,24 @@
 
 #include <QPalette>
 #include <QPixmap>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace kw::qtview {
+
+// The sheet's row of tabs; its scroll buttons are named in the application's language.
+class SheetTabBar final : public QTabBar {
+  Q_OBJECT
+
+ public:
+  explicit SheetTabBar(QWidget* parent = nullptr);
+};
 
 class SheetFrame final : public QTabWidget {
   Q_OBJECT
 
  public:
-  using QTabWidget::QTabWidget;
+  explicit SheetFrame(QWidget* parent = nullptr);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

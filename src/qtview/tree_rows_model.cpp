@@ -158,6 +158,12 @@ QVariant TreeRowsModel::data(const QModelIndex& index, int role) const {
   }
 }
 
+QVariant TreeRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section != 0 || tip_.isEmpty()) return {};
+  if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
+  return tip_;
+}
+
 Qt::ItemFlags TreeRowsModel::flags(const QModelIndex& index) const {
   if (FlatOf(index) < 0) return Qt::NoItemFlags;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "qtview/accessible.hpp"
 #include "qtview/queued_observer.hpp"
 #include "qtview/window_view.hpp"
 
@@ -16,6 +17,7 @@ constexpr int kShowAnywayMs = 250;
 
 ViewHub::ViewHub(QObject* parent) : QObject(parent), link_(std::make_shared<HubLink>()), inbox_(this) {
   link_->hub = this;
+  InstallAccessibleControls();
 }
 
 ViewHub::~ViewHub() {
@@ -54,6 +56,8 @@ void ViewHub::Open(std::uint64_t id, WindowLook look, WindowState state) {
   if (!view) {
     view = new WindowView(std::move(look), state);
     connect(view, &WindowView::Shown, this, [this, view] { emit ViewShown(view); });
+    connect(view, &WindowView::VisibilityChanged, this,
+            [this, view](bool visible, bool minimised) { emit ViewVisibility(view, visible, minimised); });
     view->SetRecent([this] { return recent_; },
                     [this](const std::string& path) {
                       std::erase(recent_, path);

@@ -64,6 +64,8 @@ class ViewHub final : public QObject {
   void ViewClosed(kw::qtview::WindowView* view);
   // A window's view became visible: when it opened, or shown again after it was hidden.
   void ViewShown(kw::qtview::WindowView* view);
+  // A window's view was shown, hidden, minimised or restored.
+  void ViewVisibility(kw::qtview::WindowView* view, bool visible, bool minimised);
 
  private:
   std::shared_ptr<HubLink> link_;

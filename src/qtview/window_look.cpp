@@ -22,6 +22,7 @@ WindowLook CopyLook(const WindowDesc& desc) {
     l.tip = std::string(c.tip);
     l.message = std::string(c.message);
     l.format = std::string(c.format);
+    l.accessibleName = std::string(c.accessibleName);
     l.fontFace = std::string(c.font.face);
     l.points = c.font.points;
     l.bold = c.font.bold;

@@ -17,6 +17,7 @@ struct ControlLook {
   Rect at{};
   std::int32_t parent = 0;
   std::string text, tip, message, format;
+  std::string accessibleName;
   std::string fontFace;
   std::int32_t points = 0;
   bool bold = false;

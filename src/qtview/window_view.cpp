@@ -7,16 +7,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QWindow>
 
-#include "qtview/control_names.hpp"
+#include "qtview/accessible.hpp"
 #include "qtview/dialog_units.hpp"
 #include "qtview/drop_list.hpp"
 #include "qtview/fonts.hpp"
@@ -39,27 +39,13 @@ FontDesc FontDescOf(const std::string& face, std::int32_t points, bool bold) {
   return FontDesc{face, points, bold};
 }
 
-// A screen reader meets each window as a window with its title, not as a bare panel.
-QAccessibleInterface* AccessibleWindow(const QString& className, QObject* object) {
-  if (className != QLatin1String(WindowView::staticMetaObject.className()) || !object->isWidgetType()) return nullptr;
-  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-}
-
-void InstallAccessibleWindows() {
-  static const bool done = [] {
-    QAccessible::installFactory(&AccessibleWindow);
-    return true;
-  }();
-  (void)done;
-}
-
 constexpr int kFrameRoom = 40;  // pixels kept for the window's frame and title bar
 
 }  // namespace
 
 WindowView::WindowView(WindowLook look, const WindowState& state, QWidget* parent)
     : QWidget(parent, Qt::Window), look_(std::move(look)), thread_(state.thread) {
-  InstallAccessibleWindows();
+  InstallAccessibleControls();
   setAttribute(Qt::WA_DeleteOnClose, false);
   setObjectName(FromLatin1(look_.name));
   Build(state);
@@ -92,13 +78,16 @@ void WindowView::Build(const WindowState& state) {
     widget->setObjectName(FromLatin1(l.label));
     if (!l.tip.empty()) widget->setToolTip(FromLatin1(l.tip));
     // A screen reader says a control's text (without "&"), else its tip, else the name
-    // the view knows for it.
-    if (const auto extra = ExtraControlName(look_.name, l.label); !extra.empty()) {
-      widget->setAccessibleName(QString::fromUtf8(extra.data(), static_cast<qsizetype>(extra.size())));
-      if (l.tip.empty()) widget->setToolTip(widget->accessibleName());
+    // its description gives; the description's name also serves an icon-only button as
+    // its tip.
+    if (!l.accessibleName.empty()) {
+      widget->setAccessibleName(FromLatin1(l.accessibleName));
+      if (l.tip.empty() && control.button) widget->setToolTip(widget->accessibleName());
     } else if (l.text.empty() && !l.tip.empty()) {
       widget->setAccessibleName(FromLatin1(l.tip));
     }
+    // The sheet's name is its tab row's, where a screen reader meets it.
+    if (auto* sheet = qobject_cast<QTabWidget*>(widget)) sheet->tabBar()->setAccessibleName(widget->accessibleName());
     if (!l.message.empty()) widget->setStatusTip(FromLatin1(l.message));
     if (!l.cursor.empty()) {
       (control.tree ? static_cast<QWidget*>(control.tree->viewport()) : widget)->setCursor(CursorNamed(l.cursor));
@@ -237,7 +226,11 @@ QWidget* WindowView::MakeControl(Control& control) {
       p.setColor(QPalette::Window, sheet->palette().color(QPalette::Window));
       page->setPalette(p);
       // A tab without text still shows as a tab, not as a sliver.
-      sheet->addTab(page, l.text.empty() ? QStringLiteral("        ") : FromLatin1(l.text));
+      const int index = sheet->addTab(page, l.text.empty() ? QStringLiteral("        ") : FromLatin1(l.text));
+      if (!l.accessibleName.empty()) {
+        sheet->tabBar()->setAccessibleTabName(index, FromLatin1(l.accessibleName));
+        page->setAccessibleName(FromLatin1(l.accessibleName));
+      }
       return nullptr;
     }
     case ControlKind::Check: {
@@ -319,7 +312,38 @@ void WindowView::PlaceControl(Control& control) {
 
 void WindowView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!event->spontaneous()) emit Shown();
+  if (event->spontaneous()) return;
+  emit Shown();
+  emit VisibilityChanged(true, isMinimized());
+  if (quickWhenShown_) {
+    quickWhenShown_ = false;
+    // Once the window manager has mapped and activated it.
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible()) {
+        BringToFront();
+        OpenQuickSearch();
+      }
+    });
+  }
+}
+
+void WindowView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) emit VisibilityChanged(false, false);
+}
+
+void WindowView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && isVisible()) emit VisibilityChanged(true, isMinimized());
+}
+
+void WindowView::OpenQuickSearchWhenShown() {
+  if (isVisible()) {
+    BringToFront();
+    OpenQuickSearch();
+    return;
+  }
+  quickWhenShown_ = true;
 }
 
 void WindowView::resizeEvent(QResizeEvent* event) {
@@ -352,6 +376,7 @@ void WindowView::ApplyProperty(std::int32_t field, PropertyCode code, const Prop
       case PropertyCode::Hide:
         if (AsNumber(value) != 0) {
           showWhenReady_ = false;
+          if (isVisible() && !isMinimized()) hiddenAt_ = geometry();
           hide();
         } else {
           BringToFront();
@@ -479,8 +504,10 @@ QuickSearchPopup* WindowView::QuickSearchBox() const { return quick_ ? quick_->P
 void WindowView::StartedFromTree(Control& control, int flat) {
   // A leaf accepted may start a procedure; whether it did, the module tells (ProcedureStarted).
   acceptedLeaf_.clear();
-  if (flat < 0 || control.model->HasChildren(flat) || !recentStarted_) return;
-  acceptedLeaf_ = QuickSearchController::PathOf(*control.model, flat);
+  lastAccepted_.clear();
+  if (flat < 0 || control.model->HasChildren(flat)) return;
+  lastAccepted_ = QuickSearchController::PathOf(*control.model, flat);
+  if (recentStarted_) acceptedLeaf_ = lastAccepted_;
 }
 
 void WindowView::ProcedureStarted() {
@@ -509,8 +536,11 @@ void WindowView::Reopen(const WindowState& state) {
   thread_ = state.thread;
   closedByModel_ = false;
   showWhenReady_ = false;
+  quickWhenShown_ = false;
+  hiddenAt_.reset();
   searchedFrom_ = nullptr;
   acceptedLeaf_.clear();
+  lastAccepted_.clear();
   if (quick_) quick_->Close();
   // Nothing the user or the module did last time stays: the focus, the texts, the places,
   // the size and the rows come back as a new view would have them.
@@ -541,6 +571,17 @@ void WindowView::BringToFront() {
   DropStaleRows();
   showWhenReady_ = false;
   if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  // Left to the window manager, a window shown again would be placed anew, elsewhere
+  // each time: it asks for the place it had, which the window then holds as its own (a
+  // widget's setGeometry to the same place would change nothing and ask for nothing).
+  if (!isVisible() && hiddenAt_) {
+    if (QWindow* handle = windowHandle()) {
+      handle->setGeometry(*hiddenAt_);
+    } else {
+      setGeometry(*hiddenAt_);
+    }
+  }
+  hiddenAt_.reset();
   show();
   raise();
   activateWindow();
@@ -548,6 +589,7 @@ void WindowView::BringToFront() {
 
 void WindowView::CloseFromModel() {
   closedByModel_ = true;
+  quickWhenShown_ = false;
   showWhenReady_ = false;  // closed before it was ever ready: it does not show late
   close();
 }

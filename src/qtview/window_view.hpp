@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,16 +77,27 @@ class WindowView final : public QWidget {
   // the leaf the user accepted last in the tree counts as started. An accept the module
   // refused (the warehouse rule, a start that failed) leaves the recent list as it was.
   void ProcedureStarted();
+  // The path of the leaf the user accepted last from the tree (its texts from the top,
+  // "\x1F" between them, Latin-1), empty when none: which of the nodes that share a
+  // procedure started it.
+  const std::string& LastAcceptedLeaf() const { return lastAccepted_; }
   // Opens the quick search (Ctrl+K) of the window's tree list; false without one.
   bool OpenQuickSearch();
+  // Opens the quick search as soon as the window shows (it is hidden and being brought
+  // back); at once when it is shown.
+  void OpenQuickSearchWhenShown();
   QuickSearchPopup* QuickSearchBox() const;
 
  signals:
   // The window became visible (not for a restore by the window system).
   void Shown();
+  // The window was shown, hidden, minimised or restored.
+  void VisibilityChanged(bool visible, bool minimised);
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -129,10 +141,14 @@ class WindowView final : public QWidget {
   void StartedFromTree(Control& control, int flat);
   std::string acceptedLeaf_;  // the path of the leaf accepted last, until a start or another action
   QuickSearchController* quick_ = nullptr;  // made at the first Ctrl+K
+  std::string lastAccepted_;  // the path of the leaf accepted last, kept
   std::int32_t quickField_ = 0;  // the tree list the quick search serves
   RecentList recentList_;
   RecentStarted recentStarted_;
   bool closedByModel_ = false;
+  bool quickWhenShown_ = false;
+  // Where the window was when its owner hid it: it comes back there, at that size.
+  std::optional<QRect> hiddenAt_;
   bool showWhenReady_ = false;
   DialogUnits units_;  // of the window's font
 };

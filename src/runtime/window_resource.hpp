@@ -55,6 +55,9 @@ struct ControlDesc {
   std::string_view text{};    // caption; "&" marks the access key
   std::string_view tip{};
   std::string_view message{};  // status-bar message
+  // What a screen reader calls the control where its drawn text is blank, an icon or
+  // internal; empty: its text, else its tip.
+  std::string_view accessibleName{};
   std::string_view format{};   // list format, or the entry's picture
   FontDesc font{};
   Colour background = kNoColour;

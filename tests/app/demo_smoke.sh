@@ -33,12 +33,12 @@ x_find_window '^Sistema de Inventarios - Bodega 01$' 10 >/dev/null || fail "doub
 # Right opens the top node again; three rows down lies "Movimiento de Inventarios".
 sleep 0.5
 xdotool key --delay 150 Right Down Down Down Return
-procedure=$(x_find_window '^KWOC1:BRWMVI$' 10) || fail "Enter on the node did not start its procedure"
+procedure=$(x_find_window ' - KWOC1:BRWMVI$' 10) || fail "Enter on the node did not start its procedure"
 x_gone '^Sistema de Inventarios - Bodega 01$' || fail "the menu did not hide after the start"
 
 eval "$(xdotool getwindowgeometry --shell "${procedure}")"
 xdotool mousemove --window "${procedure}" $((WIDTH / 2)) $((HEIGHT - 22)) click 1
-x_gone '^KWOC1:BRWMVI$' || fail "the procedure's window did not close"
+x_gone ' - KWOC1:BRWMVI$' || fail "the procedure's window did not close"
 x_find_window '^Sistema de Inventarios - Bodega 01$' 10 >/dev/null || fail "the menu did not come back"
 grep -q "clave" "${x_work}/app.log" && fail "the password reached the log"
 echo "demo smoke: passed"

@@ -8,6 +8,10 @@
 #     compiler's own default level (the .pc brings -std=c++20), and that program forced
 #     to -std=c++17, which must stop at the headers' own #error.
 # Every program says its release, which must be VERSION.
+# With -DHOST_EXAMPLE=<examples/host> (and the Qt view built or installed): every header
+# of the view compiles on its own through find_package(kwomdQt) (qtview/), the example
+# host builds on find_package(kwomd) and find_package(kwomdQt) alone, runs offscreen and
+# draws the menu to a screenshot that png_not_blank.py (run by PYTHON) finds not blank.
 #   cmake -DSOURCE_DIR=<tests/consumer> -DWORK_DIR=... -DGENERATOR=... -DC_COMPILER=...
 #         -DCXX_COMPILER=... -DVERSION=...
 #         (-DBUILD_DIR=...: install that build into WORK_DIR/prefix first
@@ -49,6 +53,9 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 if(NOT PREFIX)
   set(PREFIX ${WORK_DIR}/prefix)
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --component library)
+  if(HOST_EXAMPLE)
+    run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --component qt)
+  endif()
 endif()
 foreach(f include/kwomd/kwomd.h include/kwomd/version.h include/kwomd/runtime/threads.hpp
           include/kwomd/usercontext/siblings.hpp)
@@ -127,5 +134,34 @@ if(PKG_CONFIG)
   expect_ok(${WORK_DIR}/cxx_consumer_pc "kwomd C\\+\\+ consumer")
   run_fails("the kwomd headers need C\\+\\+20"
     ${CXX_COMPILER} -fsyntax-only ${SOURCE_DIR}/project/main.cpp ${flags} -std=c++17)
+endif()
+
+# A host on the Qt view, as a host's developer builds it from the packages.
+if(HOST_EXAMPLE)
+  foreach(f include/kwomd/qtview/view_hub.hpp include/kwomd/qtview/window_view.hpp)
+    if(NOT EXISTS ${PREFIX}/${f})
+      message(FATAL_ERROR "not installed: ${f}")
+    endif()
+  endforeach()
+  run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/qtview -B ${WORK_DIR}/build_qtview ${cmake_args})
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/build_qtview)
+  run(${CMAKE_COMMAND} -S ${HOST_EXAMPLE} -B ${WORK_DIR}/build_host ${cmake_args})
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/build_host)
+  set(ENV{QT_QPA_PLATFORM} offscreen)
+  file(MAKE_DIRECTORY ${WORK_DIR}/runtime)
+  file(CHMOD ${WORK_DIR}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(ENV{XDG_RUNTIME_DIR} ${WORK_DIR}/runtime)
+  set(shot ${WORK_DIR}/host.png)
+  execute_process(COMMAND ${WORK_DIR}/build_host/kwomd-host-example --screenshot ${shot}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  if(NOT rc EQUAL 0 OR NOT EXISTS ${shot})
+    message(FATAL_ERROR "the example host made no screenshot (${rc}):\n${out}\n${err}")
+  endif()
+  # The menu announced its window to thread 1, and returned when the host closed it.
+  if(NOT out MATCHES "notification 1 from thread [0-9]+ \\(0\\)" OR NOT out MATCHES "notification 1000 ")
+    message(FATAL_ERROR "the example host did not hear the menu open and return:\n${out}\n${err}")
+  endif()
+  run(${PYTHON} ${SOURCE_DIR}/png_not_blank.py ${shot})
+  message(STATUS "the example host: ${last_output}")
 endif()
 message(STATUS "consumers built and ran against ${PREFIX}")

@@ -29,7 +29,8 @@ constexpr const char* kGood = R"({
               "LEERSPR": "1", "LEERSCC": {"?Button1": "1D"}, "LEERVSV": "1",
               "start_fails": ["Kwoc1:BrwMVI"]},
   "warehouses": [{"code": "01", "name": "Bodega Central"}, {"code": "02", "name": "Almacén"}],
-  "external_program": "bin/Tavirox"
+  "external_program": "bin/Tavirox",
+  "show_withheld_names": true
 })";
 
 // A folder of the test's own, removed with all it holds when the test ends.
@@ -72,13 +73,29 @@ TEST(Profile, ReadsAGoodProfileWhole) {
   ASSERT_EQ(p->warehouses.size(), 2u);
   EXPECT_EQ(p->warehouses[1].name, "Almac\xE9n");  // Latin-1 inside
   EXPECT_EQ(p->externalProgram, "bin/Tavirox");
+  EXPECT_TRUE(p->showWithheldNames);
 
   // What is written back reads the same.
   const auto again = ParseProfile(ProfileToJson(*p), "p.json", error);
   ASSERT_TRUE(again) << error;
+  EXPECT_TRUE(again->showWithheldNames);
   EXPECT_EQ(again->globals, p->globals);
   EXPECT_EQ(again->answers.scc, p->answers.scc);
   EXPECT_EQ(again->warehouses[1].name, p->warehouses[1].name);
+}
+
+// Whether withheld names may be shown is off unless the profile says so, also through a
+// save; false and absent read alike.
+TEST(Profile, WithheldNamesAreShownOnlyWhenTheProfileSaysSo) {
+  for (const char* json : {"{}", R"({"show_withheld_names": false})"}) {
+    std::string error;
+    const auto p = ParseProfile(json, "p.json", error);
+    ASSERT_TRUE(p) << error;
+    EXPECT_FALSE(p->showWithheldNames) << json;
+    const auto again = ParseProfile(ProfileToJson(*p), "p.json", error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_FALSE(again->showWithheldNames) << json;
+  }
 }
 
 // A profile may give every global of the user context's table, each of its kind, and
@@ -134,6 +151,8 @@ TEST(Profile, RefusesBadProfilesNamingTheKey) {
       {R"({"warehouses": [{"code": "  "}]})", "warehouses[0].code"},
       {R"({"warehouses": [{"code": "01", "extra": 1}]})", "warehouses[0].extra"},
       {R"({"external_program": 3})", "external_program"},
+      {R"({"show_withheld_names": 1})", "show_withheld_names"},
+      {R"({"show_withheld_names": "true"})", "show_withheld_names"},
       {R"({"otra_cosa": 1})", "otra_cosa"},
       {R"({"globals": {"QOR:PASO": "1", "QOR:PASO": "2"}})", "globals.QOR:PASO"},  // a key twice
       {R"({"answers": {"LEERSPR": "1"}, "answers": {}})", "answers"},

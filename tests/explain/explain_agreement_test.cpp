@@ -2,17 +2,24 @@
 // explanation says (whether the menu opens, view-only or not, which nodes it shows in
 // which order, each control's state, and for some contexts what accepting each shown node
 // does) is compared with what the menu does in the same context, opened and driven
-// headless. Any drift between the two fails here.
+// headless; so is what the quick search may offer (menu_offers.hpp): the entries it
+// offers as not available are ones the menu does not show, for the explanation's reason,
+// and those it offers as available are the menu's rows and start what the explanation
+// says. Any drift between them fails here.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "explanation.hpp"
 #include "launch/launcher.hpp"
 #include "menu_driver.hpp"
+#include "menu_offers.hpp"
 #include "runtime/codes.hpp"
 #include "usercontext/globals.hpp"
 
@@ -30,8 +37,11 @@ struct Context {
   std::map<std::string, std::string> scc{};      // per-control codes
   std::uint8_t request = 0;
   std::string bodega = "01";
+  std::string group = "VEND";
   std::array<std::uint8_t, 4> rights{1, 0, 0, 0};  // A_ADI, A_MOD, A_BOR, A_VERONLY
   bool launch = false;                        // also accept every shown node
+  // The entries the quick search offers as withheld, when the context pins them.
+  std::optional<std::vector<std::int32_t>> withheld{};
 };
 
 std::map<std::string, std::string> AllControls(const std::string& code) {
@@ -40,8 +50,10 @@ std::map<std::string, std::string> AllControls(const std::string& code) {
 
 std::vector<Context> Contexts() {
   std::vector<Context> c;
-  c.push_back({.name = "SwitchOn"});
-  c.push_back({.name = "SwitchOff", .vsv = "0"});
+  // With the switch on, the one entry not shown is the "Artículos" the switch replaces by
+  // its namesake: nothing is withheld.
+  c.push_back({.name = "SwitchOn", .withheld = std::vector<std::int32_t>{}});
+  c.push_back({.name = "SwitchOff", .vsv = "0", .withheld = std::vector<std::int32_t>{52, 53, 65}});
   c.push_back({.name = "SwitchEmpty", .vsv = ""});
   c.push_back({.name = "Switch256IsZero", .vsv = "256"});
   c.push_back({.name = "SwitchNegative", .vsv = " -3"});
@@ -58,6 +70,12 @@ std::vector<Context> Contexts() {
                .verify = {{"YOG:BRWTHY", 0}}, .scc = AllControls("1D")});
   c.push_back({.name = "RightsModeBlank", .spr = "", .scc = AllControls("1 ")});
   c.push_back({.name = "MenuRefused", .verify = {{"KWOMD:TREEAPP", 0}}});
+  c.push_back({.name = "HelpRefusedSwitchOffNoGroup",
+               .vsv = "0",
+               .verify = {{"AYUDASDELSISTEMA", 0}, {"YOG:GENAYUDA", 0}},
+               .group = "",
+               .launch = true,
+               .withheld = std::vector<std::int32_t>{52, 53, 65, 89, 92}});
   c.push_back({.name = "Codes1", .scc = {{"?Button1", "1D"}, {"?loc:find", "1d"}, {"?Button7", "1X"},
                                          {"?Button4", "1"}, {"?Button8", ""}}});
   c.push_back({.name = "Codes2WithRequest2", .scc = {{"?Button1", "2X"}, {"?loc:find", "2 "}, {"?Button7", "2d"},
@@ -83,7 +101,7 @@ class ExplainAgreement : public MenuTest, public ::testing::WithParamInterface<C
     QOR::USUARIO.Set(L1("NUÑEZ"));
     QOR::PASSWORD.Set("clave9");
     QOR::PASO.Set("1");
-    QOR::GRUPO.Set("VEND");
+    QOR::GRUPO.Set(c.group);
     QOR::COMPANIA.Set("01");
     QOR::APLICACION.Set("INVENTARIOS");
     GLO::BODEGA.Set(c.bodega);
@@ -99,14 +117,17 @@ class ExplainAgreement : public MenuTest, public ::testing::WithParamInterface<C
     menu.SetAnswers(answers);
   }
 
-  // What the menu does with each shown node, against the node's plan.
-  void AcceptEveryShownNode(const explain::Explanation& e) {
-    for (const auto& node : e.nodes) {
-      if (!node.shown) continue;
-      SCOPED_TRACE(node.entry);
+  // What the menu does with each entry the quick search offers as available, against the
+  // plan the explanation gives its node.
+  void AcceptEveryOffer(const explain::Explanation& e, const explain::MenuOffers& offers) {
+    for (const auto& offer : offers.available) {
+      SCOPED_TRACE(offer.entry);
+      ASSERT_GE(offer.entry, 1);
+      const auto& node = e.nodes[static_cast<std::size_t>(offer.entry - 1)];
+      ASSERT_TRUE(node.shown);
       GLO::FILTRADO.Set("sin tocar");
       menu.ClearRecords();
-      menu.AcceptNode(node.row);
+      menu.AcceptNode(offer.row);
       const auto starts = menu.Starts();
       const auto messages = menu.Messages();
       const auto programs = menu.ProgramsRun();
@@ -157,6 +178,9 @@ TEST_P(ExplainAgreement, ExplanationIsWhatTheMenuDoes) {
     EXPECT_TRUE(initReturned3);
     EXPECT_TRUE(e.nodes.empty());
     EXPECT_TRUE(e.controls.empty());
+    const auto offers = explain::OffersOf(e);  // no menu, no quick search
+    EXPECT_TRUE(offers.available.empty());
+    EXPECT_TRUE(offers.withheld.empty());
     return;
   }
   ASSERT_TRUE(menu.Running());
@@ -198,7 +222,83 @@ TEST_P(ExplainAgreement, ExplanationIsWhatTheMenuDoes) {
   });
   EXPECT_EQ(passed == static_cast<std::uint8_t>(Request::ViewOnly), e.viewOnly);
 
-  if (c.launch) AcceptEveryShownNode(e);
+  // The quick search's offers: the available ones are the menu's rows, in order, with
+  // what accepting the node does; the withheld ones are entries the menu does not show,
+  // with the explanation's reason; every entry the menu does not show is withheld, or has
+  // a shown namesake at the same place.
+  const auto offers = explain::OffersOf(e);
+  const auto menuNodes = menu.Nodes();  // read once, on the menu's thread
+  ASSERT_EQ(offers.available.size(), menuNodes.size());
+  std::set<std::tuple<std::string, std::string, std::string>> inMenu;
+  for (std::size_t i = 0; i < offers.available.size(); ++i) {
+    const auto& offer = offers.available[i];
+    const auto& node = menuNodes[i];
+    SCOPED_TRACE(offer.entry);
+    inMenu.emplace(node.MODULO.Str(), node.TEXTO.Str(), node.PROCEDIMIENTO.Str());
+    EXPECT_EQ(offer.row, static_cast<std::int32_t>(i + 1));
+    EXPECT_EQ(offer.text, node.TEXTO.Str());
+    EXPECT_EQ(offer.procedure, node.PROCEDIMIENTO.Str());
+    const auto& said = e.nodes[static_cast<std::size_t>(offer.entry - 1)];
+    EXPECT_EQ(offer.plain, said.actionPlain);
+    EXPECT_EQ(offer.detail, said.actionWords);
+    EXPECT_TRUE(offer.askFor.empty());
+  }
+  std::set<std::int32_t> withheld;
+  for (const auto& offer : offers.withheld) {
+    SCOPED_TRACE(offer.entry);
+    const auto& said = e.nodes[static_cast<std::size_t>(offer.entry - 1)];
+    EXPECT_FALSE(offer.available);
+    EXPECT_FALSE(said.shown);
+    EXPECT_EQ(inMenu.count({said.subtree, offer.text, offer.procedure}), 0u);
+    EXPECT_EQ(offer.plain, said.reasonPlain);
+    EXPECT_EQ(offer.detail, said.reasonWords);
+    EXPECT_EQ(offer.askFor, said.reason == explain::NodeReason::RightRefused ? said.procedure : "");
+    EXPECT_EQ(offer.parents.empty(), said.level < 0);  // a root has none
+    const std::map<std::int32_t, std::vector<std::string>> parentsOf{
+        {52, {"Sistema de Inventarios", "Informes"}}, {65, {"Sistema de Inventarios", "Registro"}}, {92, {"Ayuda"}}};
+    if (const auto p = parentsOf.find(offer.entry); p != parentsOf.end()) {
+      EXPECT_EQ(offer.parents, p->second);
+    }
+    withheld.insert(offer.entry);
+  }
+  if (c.withheld) {
+    EXPECT_EQ(withheld, std::set<std::int32_t>(c.withheld->begin(), c.withheld->end()));
+  }
+  for (const auto& node : e.nodes) {
+    if (node.shown || withheld.count(node.entry) != 0) continue;
+    SCOPED_TRACE(node.entry);
+    bool namesake = false;
+    for (const auto& offer : offers.available) namesake = namesake || (offer.text == node.text);
+    EXPECT_TRUE(namesake) << "not shown, not offered, and no shown entry of its name";
+  }
+
+  if (c.launch) AcceptEveryOffer(e, offers);
+}
+
+// The plain words say what the detail says without the module's terms: every reason and
+// action has a sentence, each blank filled, and none names a service, a global or the
+// stack.
+TEST_P(ExplainAgreement, PlainWordsHideTheModulesTerms) {
+  const auto& c = GetParam();
+  const auto e = explain::Explain(c.request);
+  std::vector<std::string> plain;
+  ASSERT_EQ(e.menuPlain.size(), e.menuWords.size());
+  for (const auto& line : e.menuPlain) {
+    if (!line.empty()) plain.push_back(line);
+  }
+  for (const auto& node : e.nodes) {
+    plain.push_back(node.reasonPlain);
+    if (node.shown) plain.push_back(node.actionPlain);
+  }
+  for (const auto& control : e.controls) plain.push_back(control.reasonPlain);
+  for (const auto& text : plain) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(text.empty());
+    for (const char* term : {"O_VERIFI", "LEERSCC", "LEERSPR", "LEERVSV", "HABILITAR", "GLO:", "QOR:", "LOC:", "pila",
+                             "YOG:", "KWOC", "QEPC", "{", "}", "  "}) {
+      EXPECT_EQ(text.find(term), std::string::npos) << term;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(UserContexts, ExplainAgreement, ::testing::ValuesIn(Contexts()),

@@ -4,8 +4,9 @@
 #   EXPECTED         a file the output must equal byte for byte
 #   REQUIRE, FORBID  texts (lists) that must, or must not, appear in the output
 #   JSON             every line must be a JSON object
+#   SCHEMA           with JSON: every line's "schema" must be this
 #   IN_README        the output (its first README_LINES lines, when given) must appear in
-#                    README.md as it stands
+#                    docs/explain.md as it stands
 if(NOT DEFINED EXPECT_EXIT)
   set(EXPECT_EXIT 0)
 endif()
@@ -44,10 +45,16 @@ if(JSON)
     if(bad)
       message(FATAL_ERROR "not a JSON object with a kind: ${line}\n${bad}")
     endif()
+    if(DEFINED SCHEMA)
+      string(JSON schema ERROR_VARIABLE bad GET "${line}" schema)
+      if(bad OR NOT schema STREQUAL "${SCHEMA}")
+        message(FATAL_ERROR "schema '${schema}', expected ${SCHEMA}: ${line}")
+      endif()
+    endif()
   endforeach()
 endif()
 if(IN_README)
-  file(READ "${SOURCE}/README.md" readme)
+  file(READ "${SOURCE}/docs/explain.md" readme)
   if(DEFINED README_LINES)
     set(head "")
     set(rest "${out}")
@@ -61,10 +68,10 @@ if(IN_README)
     set(out "${head}")
   endif()
   if(out STREQUAL "")
-    message(FATAL_ERROR "nothing to look for in README.md")
+    message(FATAL_ERROR "nothing to look for in docs/explain.md")
   endif()
   string(FIND "${readme}" "${out}" at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "README.md does not show this output as it is:\n${out}")
+    message(FATAL_ERROR "docs/explain.md does not show this output as it is:\n${out}")
   endif()
 endif()

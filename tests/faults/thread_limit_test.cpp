@@ -181,6 +181,10 @@ TEST_F(RunnerAtLimitTest, TheDemoSaysWhichThreadCouldNotStart) {
     ::unsetenv("HOME");  // a screenshot keeps nothing of the user's
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("XDG_CACHE_HOME");
+    // Qt makes a runtime folder of its own under TMPDIR when the session names none: in
+    // the test's folder, not the suite's.
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("TMPDIR", dir_.c_str(), 1);
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string options = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
     ::setenv("ASAN_OPTIONS", options.c_str(), 1);

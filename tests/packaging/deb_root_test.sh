@@ -12,7 +12,9 @@
 #   - inventarios --screenshot draws the menu from the installed profile, offscreen;
 #   - the installed demo saves a security definition as a normal user (user_data_test.sh);
 #   - an outside project builds and runs on the installed headers and libraries
-#     (tests/consumer, through CMake and pkg-config);
+#     (tests/consumer, through CMake and pkg-config), and the example host that
+#     libkwomd-qtview-dev ships builds on the packages and draws the menu offscreen;
+#   - the module's packages (libkwomd0, libkwomd-dev, kwomd-tools) depend on no Qt;
 #   - removing and then purging every package leaves nothing in the root but dpkg's own
 #     database.
 # Usage: deb_root_test.sh SOURCE_DIR WORK_DIR VERSION C_COMPILER CXX_COMPILER GENERATOR
@@ -23,7 +25,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # The last commit of the previous release, 0.1.0, whose kwomd-demo still held the tools.
 previous_commit=d3948470f30aa60afe5cad545b816ed4a65aa3bd
-packages=(libkwomd0 libkwomd-dev kwomd-tools kwomd-demo)
+packages=(libkwomd0 libkwomd-dev libkwomd-qtview0 libkwomd-qtview-dev kwomd-tools kwomd-demo)
 
 git -C "${src}" rev-parse --git-dir >/dev/null 2>&1 || { echo "not a git checkout: skipped"; exit 77; }
 for tool in dpkg-buildpackage dh lintian; do
@@ -98,7 +100,7 @@ export LD_LIBRARY_PATH="${libdir}"
 
 for file in usr/bin/inventarios usr/bin/kwomd-scenario usr/bin/kwomd-explain usr/libexec/kwomd/Tavirox \
             "usr/lib/${multiarch}/libkwomd.so.0" "usr/lib/${multiarch}/libkwomd_runtime.so.0" \
-            "usr/lib/${multiarch}/libkwomd_usercontext.so.0"; do
+            "usr/lib/${multiarch}/libkwomd_usercontext.so.0" "usr/lib/${multiarch}/libkwomd_qtview.so.0"; do
   [[ -e "${root}/${file}" ]] || fail "not in the packages: /${file}"
   libs=$(ldd "${root}/${file}") || fail "ldd ${file}"
   grep -q "not found" <<<"${libs}" && fail "${file} needs a library that is not there:"$'\n'"${libs}"
@@ -130,7 +132,14 @@ cmake -DNM=nm -DLIBRARY="${libdir}/libkwomd_runtime.so.0" "-DPREFIXES=kw::;${cla
 cmake -DNM=nm -DLIBRARY="${libdir}/libkwomd_usercontext.so.0" -DMINIMUM=25 \
       "-DPREFIXES=kw::usercontext::;QOR::;GLO::;typeinfo for kw::usercontext::;typeinfo name for kw::usercontext::;vtable for kw::usercontext::" \
       -P "${check}" || fail "nm -D libkwomd_usercontext.so.0"
-echo "ok   nm -D: each packaged library exports its public API only"
+cmake -DNM=nm -DLIBRARY="${libdir}/libkwomd_qtview.so.0" -DMINIMUM=50 \
+      "-DPREFIXES=kw::qtview::;typeinfo for kw::qtview::;typeinfo name for kw::qtview::;vtable for kw::qtview::" \
+      -P "${check}" || fail "nm -D libkwomd_qtview.so.0"
+for package in libkwomd0 libkwomd-dev kwomd-tools; do
+  depends=$(dpkg-query --root="${root}" -W -f='${Depends}' "${package}")
+  [[ "${depends}" != *qt* ]] || fail "${package} depends on Qt: ${depends}"
+done
+echo "ok   nm -D: each packaged library exports its public API only; the module's packages need no Qt"
 
 demo="${root}/usr/bin/inventarios"
 nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="${work}/home"
@@ -165,10 +174,11 @@ echo "ok   inventarios --screenshot from the installed profile"
 cmake -DSOURCE_DIR="${src}/tests/consumer" -DWORK_DIR="${work}/consumer" -DPREFIX="${root}/usr" -DSYSROOT="${root}" \
       -DVERSION="${version}" -DGENERATOR="${generator}" -DC_COMPILER="${cc}" -DCXX_COMPILER="${cxx}" \
       -DPKG_CONFIG="$(command -v pkg-config)" \
+      -DHOST_EXAMPLE="${root}/usr/share/doc/libkwomd-qtview-dev/examples/host" -DPYTHON="$(command -v python3)" \
       -P "${src}/tests/consumer/run_consumer.cmake" || fail "the consumer did not build or run against the root"
-echo "ok   the consumers against the packages"
+echo "ok   the consumers against the packages, and the example host from libkwomd-qtview-dev's examples"
 
-reversed=(kwomd-demo kwomd-tools libkwomd-dev libkwomd0)
+reversed=(kwomd-demo kwomd-tools libkwomd-qtview-dev libkwomd-qtview0 libkwomd-dev libkwomd0)
 dpkg "${in_root[@]}" -r "${reversed[@]}" >"${work}/remove.log" 2>&1 || { cat "${work}/remove.log"; fail "dpkg -r"; }
 dpkg "${in_root[@]}" -P "${reversed[@]}" >"${work}/purge.log" 2>&1 || { cat "${work}/purge.log"; fail "dpkg -P"; }
 for package in "${packages[@]}"; do

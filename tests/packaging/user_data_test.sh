@@ -232,11 +232,11 @@ sleep 0.5
 xdotool type --delay 40 "catalogo bod"
 sleep 0.3
 xdotool key Return
-procedure=$(find_window '^KWOC3:WINRPTBDG$' 10) || { kill "${holder_pid}"; fail "the procedure's window did not show"; }
+procedure=$(find_window ' - KWOC3:WINRPTBDG$' 10) || { kill "${holder_pid}"; fail "the procedure's window did not show"; }
 press "${procedure}" space
 closed=0
 for _ in $(seq 50); do
-  [[ -z $(xdotool search --onlyvisible --name '^KWOC3:WINRPTBDG$' 2>/dev/null) ]] && { closed=1; break; }
+  [[ -z $(xdotool search --onlyvisible --name ' - KWOC3:WINRPTBDG$' 2>/dev/null) ]] && { closed=1; break; }
   sleep 0.2
 done
 stop_demo

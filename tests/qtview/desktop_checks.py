@@ -6,7 +6,8 @@ bus, with the demo already started. Input goes through xdotool as real X events;
 the windows show is read back through AT-SPI, as a screen reader reads it.
 
     desktop_checks.py CHECK     (walk, focus, dropdown, host, keyboard, quick, reopen, trace, scale,
-                                 quick_click, quick_escape, quick_reader, explain)
+                                 whereabouts, enter, reader, pins, quick_click, quick_escape,
+                                 quick_reader, explain)
 
 Prints one line per failed expectation and exits 1 when there is one.
 """
@@ -138,9 +139,28 @@ def menu_window():
 
 
 def status_text():
+    """What the host's status bar shows: the label in it, or a message over it."""
     host = top_window("Sistema de Inventarios")
     bar = find(host, role="status bar")
-    return bar.name if bar is not None else None
+    if bar is None:
+        return None
+    label = find(bar, role="label")
+    return label.name if label is not None else bar.name
+
+
+def procedure_window(code, seconds=10.0):
+    """The showing window of procedure `code`, by its title's end."""
+    def probe():
+        for w in children(application()):
+            if w.name.endswith(" - " + code) and has(w, pyatspi.STATE_SHOWING):
+                return w
+        return None
+    return wait_for(probe, seconds)
+
+
+def procedure_title(code):
+    """The pattern of the title of procedure `code`'s window: the node's path, then the code."""
+    return " - %s$" % code
 
 
 # --- the checks ------------------------------------------------------------------------
@@ -259,7 +279,7 @@ def check_dropdown():
     xdotool("key", "Escape")
     time.sleep(1.0)
     expect(top_window(MENU) is not None, "the wheel or the arrows over the drop-down hid the menu")
-    expect(not xdotool("search", "--onlyvisible", "--name", "^[A-Z0-9]+:[A-Z0-9]+$"),
+    expect(not xdotool("search", "--onlyvisible", "--name", " - [A-Z0-9]+:[A-Z0-9]+$"),
            "the wheel or the arrows over the drop-down started a procedure")
 
     # A real choice: open the list, click its first row ("Administración").
@@ -330,7 +350,7 @@ def check_keyboard():
            "Enter in the find entry did not find 'Cotizaciones' (%r)" % selected_rows(tree))
     expect(wait_for(lambda: has(tree, pyatspi.STATE_FOCUSED), 5) is not None, "the hit did not take the focus")
     xdotool("key", "Return")
-    expect(visible_window("^KWOC1:BRWCTZV$") is not None, "Enter on the hit did not start its procedure")
+    expect(visible_window(procedure_title("KWOC1:BRWCTZV")) is not None, "Enter on the hit did not start its procedure")
 
 
 def search_from_entry(menu, text):
@@ -384,7 +404,7 @@ def check_reopen():
            "a search in the menu opened again selected %r" % selected_rows(tree))
     expect(wait_for(lambda: has(tree, pyatspi.STATE_FOCUSED), 5) is not None, "the hit did not take the focus")
     xdotool("key", "Return")
-    expect(visible_window("^KWOC1:BRWCTZV$") is not None, "Enter on the hit in the menu opened again started nothing")
+    expect(visible_window(procedure_title("KWOC1:BRWCTZV")) is not None, "Enter on the hit in the menu opened again started nothing")
 
 
 def check_quick():
@@ -402,7 +422,7 @@ def check_quick():
     xdotool("type", "--delay", "40", "catalogo bod")
     time.sleep(0.3)
     xdotool("key", "Return")
-    expect(visible_window("^KWOC3:WINRPTBDG$") is not None, "Enter on the first result did not start its procedure")
+    expect(visible_window(procedure_title("KWOC3:WINRPTBDG")) is not None, "Enter on the first result did not start its procedure")
 
 
 def trace_lines():
@@ -417,7 +437,7 @@ def module_saw(mark, title):
     the accept and the procedure's window `title` showed. The started procedure's thread
     (a start's number, a notification's parameter) differs from one start to the next and
     is left out."""
-    got = wait_for(lambda: visible_window("^%s$" % title, 0.1) and any(
+    got = wait_for(lambda: visible_window(procedure_title(title), 0.1) and any(
         l.get("op") == "TakeAccepted" for l in trace_lines()[mark:]), 10)
     if not expect(got is not None, "no %s window, or the module took no accept" % title):
         return None
@@ -459,9 +479,9 @@ def check_trace():
 
     # The procedure ends; the menu comes back; another row is chosen, so that the quick
     # search's selection is a new one as the click's was.
-    procedure = top_window(title)
+    procedure = procedure_window(title)
     click(find(procedure, role="push button", name="Cerrar"))
-    expect(gone("^%s$" % title) is not None, "the procedure's window stayed")
+    expect(gone(procedure_title(title)) is not None, "the procedure's window stayed")
     menu = menu_window()
     tree = find(menu, role="tree")
     other = wait_for(lambda: next((c for c in cells(tree) if c.name == "Movimiento de Inventarios"
@@ -504,13 +524,479 @@ def check_scale():
     expect(e.y + e.height <= int(screen[1]), "the tree list runs off the screen")
 
 
-# --- the quick search and the explanation window, as a clerk and a screen reader meet them
+# --- the host and the menu's whereabouts ------------------------------------------------
+
+
+# The menu's title: as it opens, and once a start has named the warehouse in it.
+MENU_PATTERN = "^(Inventarios|Sistema de Inventarios - Bodega 01)$"
+
+
+def press(acc):
+    """A click on `acc`, its window raised first (a procedure's window may cover it)."""
+    window = acc
+    while window.parent is not None and window.parent.getRoleName() != "application":
+        window = window.parent
+    found = xdotool("search", "--onlyvisible", "--name", "^%s$" % window.name).split("\n")[0]
+    if found:
+        xdotool("windowactivate", "--sync", found)
+        time.sleep(0.2)
+    click(acc)
+
+
+def closed(acc):
+    """True once `acc` no longer shows, or is gone."""
+    try:
+        return not has(acc, pyatspi.STATE_SHOWING)
+    except Exception:
+        return True
+
+
+def geometry_of(pattern):
+    """x, y, width, height of the visible window whose title matches, as X has it."""
+    window = xdotool("search", "--onlyvisible", "--name", pattern).split("\n")[0]
+    if not window:
+        return None
+    g = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).splitlines())
+    return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+
+def status_becomes(wanted, seconds=5.0):
+    """The status bar's text once it is `wanted` (else what it says when time is up)."""
+    said = wait_for(lambda: status_text() == wanted, seconds)
+    return wanted if said else status_text()
+
+
+def start_cotizaciones(menu):
+    """Double-clicks "Cotizaciones" in the menu's tree: its procedure starts and the menu hides."""
+    tree = find(menu, role="tree")
+    row = wait_for(lambda: next((c for c in cells(tree) if c.name == "Cotizaciones"
+                                 and has(c, pyatspi.STATE_SHOWING)), None), 10)
+    if not expect(row is not None, "no row 'Cotizaciones' showing"):
+        return False
+    x, y = centre(row)
+    xdotool("mousemove", str(x), str(y))
+    time.sleep(0.2)
+    xdotool("click", "--repeat", "2", "--delay", "80", "1")
+    return expect(procedure_window("KWOC1:BRWCTZV") is not None, "the double-click started no procedure")
+
+
+def check_whereabouts():
+    """The menu comes back where the clerk left it, at its size, and the host's status bar
+    says where the menu is at every step: shown, minimised, hidden for a procedure (with
+    its thread), closed; opening and closing the host's own menu does not wipe it. The
+    host's quick search brings a hidden menu back and opens its panel there."""
+    menu = menu_window()
+    host = wait_for(lambda: top_window("Sistema de Inventarios"))
+    if not expect(menu is not None and host is not None, "the menu or the host is not in the accessible tree"):
+        return
+    thread = wait_for(lambda: status_text() if (status_text() or "").startswith("El menú está a la vista") else None, 5)
+    expect(thread is not None, "with the menu on the screen the status bar says %r" % status_text())
+    shown = status_text()
+
+    # The clerk puts the menu somewhere and makes it taller.
+    window = xdotool("search", "--onlyvisible", "--name", MENU_PATTERN)
+    xdotool("windowmove", "--sync", window, "300", "120")
+    x, y, w, h = geometry_of(MENU_PATTERN)
+    xdotool("windowsize", "--sync", window, str(w + 40), str(h + 30))
+    time.sleep(0.5)
+    left = geometry_of(MENU_PATTERN)
+
+    # The host's "Sistema" menu, opened and closed, leaves the message as it was.
+    xdotool("windowactivate", "--sync", xdotool("search", "--onlyvisible", "--name", "^Sistema de Inventarios$"))
+    time.sleep(0.3)
+    xdotool("key", "alt+s")
+    time.sleep(0.3)
+    xdotool("key", "Down")
+    time.sleep(0.3)
+    xdotool("key", "Escape")
+    time.sleep(0.2)
+    xdotool("key", "Escape")
+    time.sleep(0.5)
+    expect(status_text() == shown, "after Alt+S, Escape the status bar says %r, not %r" % (status_text(), shown))
+
+    xdotool("windowminimize", "--sync", window)
+    said = status_becomes(shown.replace("está a la vista", "está minimizado"))
+    expect(said.startswith("El menú está minimizado"), "with the menu minimised the status bar says %r" % said)
+    press(find(host, role="push button", name="Mostrar el menú"))
+    expect(visible_window(MENU_PATTERN) is not None, "'Mostrar el menú' did not bring the minimised menu back")
+    expect(status_becomes(shown) == shown, "the menu restored, the status bar says %r" % status_text())
+
+    # A start hides the menu; "Mostrar el menú" brings it back where it was.
+    menu = menu_window()
+    if not start_cotizaciones(menu):
+        return
+    expect(gone(MENU_PATTERN) is not None, "the start did not hide the menu")
+    said = wait_for(lambda: status_text() if "procedimiento en el hilo" in (status_text() or "") else None, 5)
+    expect(said is not None, "with the menu hidden for a procedure the status bar says %r" % status_text())
+    press(find(host, role="push button", name="Mostrar el menú"))
+    expect(visible_window(MENU_PATTERN) is not None, "'Mostrar el menú' did not bring the hidden menu back")
+    time.sleep(0.5)
+    expect(geometry_of(MENU_PATTERN) == left, "the menu came back at %r, not where it was left, %r"
+           % (geometry_of(MENU_PATTERN), left))
+    expect(status_becomes(shown) == shown, "the menu back, the status bar says %r" % status_text())
+
+    # The procedure windows close: the menu comes back to the same place.
+    menu = menu_window()
+    if expect(start_cotizaciones(menu), "no second start"):
+        expect(gone(MENU_PATTERN) is not None, "the second start did not hide the menu")
+        # Both procedure windows close, one after the other.
+        for _ in range(2):
+            w = procedure_window("KWOC1:BRWCTZV", 3)
+            button = find(w, role="push button", name="Cerrar") if w is not None else None
+            if button is not None:
+                press(button)
+                expect(wait_for(lambda: closed(w), 5) is not None, "'Cerrar' left it open")
+        expect(visible_window(MENU_PATTERN) is not None, "the procedures' end did not bring the menu back")
+        time.sleep(0.5)
+        expect(geometry_of(MENU_PATTERN) == left, "after the procedures the menu came back at %r, not at %r"
+               % (geometry_of(MENU_PATTERN), left))
+
+    # Hidden after a start, the host's quick search brings it back with its panel open.
+    menu = menu_window()
+    if start_cotizaciones(menu):
+        expect(gone(MENU_PATTERN) is not None, "the third start did not hide the menu")
+        wait_for(lambda: "procedimiento" in (status_text() or ""), 5)
+        entry = find(top_window("Sistema de Inventarios"), role="menu item", name="Búsqueda rápida…", showing=False)
+        if expect(entry is not None and has(entry, pyatspi.STATE_ENABLED), "no enabled 'Búsqueda rápida…'"):
+            entry.queryAction().doAction(0)
+            expect(visible_window(MENU_PATTERN) is not None, "'Búsqueda rápida…' did not bring the hidden menu back")
+            box = wait_for(lambda: find(application(), role="text", name="Búsqueda rápida"), 5)
+            expect(box is not None, "'Búsqueda rápida…' on the hidden menu opened no panel")
+            if box is not None:
+                expect(wait_for(lambda: has(box, pyatspi.STATE_FOCUSED), 5) is not None,
+                       "the panel opened on the menu brought back has no focus")
+                xdotool("key", "Escape")
+            expect(geometry_of(MENU_PATTERN) == left, "brought back for the quick search the menu is at %r, not %r"
+                   % (geometry_of(MENU_PATTERN), left))
+
+    # Closed from its frame: the status bar says so.
+    xdotool("windowactivate", "--sync", xdotool("search", "--onlyvisible", "--name", MENU_PATTERN))
+    xdotool("key", "alt+F4")
+    expect(gone(MENU_PATTERN) is not None, "Alt+F4 did not close the menu")
+    expect(status_becomes("El menú se cerró") == "El menú se cerró", "the menu closed, the status bar says %r"
+           % status_text())
+
+
+def check_enter():
+    """Enter presses a focused push button outside the menu too: a procedure window's
+    "Cerrar" and the host's "Abrir el menú"."""
+    menu = menu_window()
+    if not expect(menu is not None, "the menu window is not in the accessible tree") or not start_cotizaciones(menu):
+        return
+    procedure = procedure_window("KWOC1:BRWCTZV")
+    close = find(procedure, role="push button", name="Cerrar")
+    xdotool("windowactivate", "--sync", xdotool("search", "--onlyvisible", "--name", procedure_title("KWOC1:BRWCTZV")))
+    close.queryComponent().grabFocus()
+    expect(wait_for(lambda: has(close, pyatspi.STATE_FOCUSED), 5) is not None, "'Cerrar' took no focus")
+    xdotool("key", "Return")
+    expect(gone(procedure_title("KWOC1:BRWCTZV")) is not None, "Enter on a focused 'Cerrar' left the procedure open")
+
+    expect(visible_window(MENU_PATTERN) is not None, "the menu did not come back")
+    xdotool("windowactivate", "--sync", xdotool("search", "--onlyvisible", "--name", MENU_PATTERN))
+    xdotool("key", "alt+F4")
+    if not expect(gone(MENU_PATTERN) is not None, "Alt+F4 did not close the menu"):
+        return
+    host = top_window("Sistema de Inventarios")
+    opener = find(host, role="push button", name="Abrir el menú")
+    if not expect(wait_for(lambda: has(opener, pyatspi.STATE_ENABLED), 5), "'Abrir el menú' stays disabled"):
+        return
+    xdotool("windowactivate", "--sync", xdotool("search", "--onlyvisible", "--name", "^Sistema de Inventarios$"))
+    opener.queryComponent().grabFocus()
+    expect(wait_for(lambda: has(opener, pyatspi.STATE_FOCUSED), 5) is not None, "'Abrir el menú' took no focus")
+    xdotool("key", "Return")
+    expect(visible_window(MENU_PATTERN) is not None, "Enter on a focused 'Abrir el menú' opened no menu")
+
+
+# --- a screen reader's pass, window by window -----------------------------------------
+
+# Roles of what a user meets and a screen reader names.
+NAMED_ROLES = {"push button", "check box", "combo box", "text", "tree", "list", "list item", "page tab",
+               "page tab list", "table", "table cell", "menu item", "menu bar", "status bar", "label",
+               "frame", "dialog", "alert", "icon", "scroll bar", "spin button", "radio button"}
 
 
 def focused_objects():
     """Every object of the demo that says it has the focus, hidden ones included."""
     app = application()
     return [a for a in descendants(app) if has(a, pyatspi.STATE_FOCUSED)] if app is not None else []
+
+
+def audit(window, what, wanted=()):
+    """One walk of `window`: every showing control named with its role, what is hidden not
+    showing, text without raw line ends, the objects in `wanted` ((role, name) pairs)
+    there; and in the whole demo exactly one object focused, inside this window."""
+    if not expect(window is not None, "%s: no such window" % what):
+        return
+    expect(window.getRoleName() in ("frame", "dialog", "alert"), "%s: the window's role is %r" % (what, window.getRoleName()))
+    expect(window.name.strip() != "", "%s: the window has no name" % what)
+
+    def walk(acc, parent_showing, path):
+        for child in children(acc):
+            try:
+                role, name, showing = child.getRoleName(), child.name, has(child, pyatspi.STATE_SHOWING)
+            except Exception:
+                continue
+            here = "%s > %s %r" % (path, role, name)
+            if showing and not parent_showing:
+                expect(False, "%s: %s reports showing inside something hidden" % (what, here))
+            if showing and role in NAMED_ROLES:
+                expect(name.strip() != "", "%s: %s has no name" % (what, here))
+            if showing and (role == "unknown" or (role == "filler" and has(child, pyatspi.STATE_FOCUSABLE))):
+                expect(False, "%s: %s is a control without a role" % (what, here))
+            expect("\r" not in name, "%s: %s says a raw line end" % (what, here))
+            if role in ("tree", "table") and child.childCount > 200:
+                continue  # the rows: named by what they show, checked elsewhere
+            walk(child, showing, here)
+
+    walk(window, has(window, pyatspi.STATE_SHOWING), window.name)
+    for role, name in wanted:
+        expect(find(window, role=role, name=name) is not None, "%s: no %s named %r" % (what, role, name))
+    focused = wait_for(lambda: (lambda f: f if one_focus(f) else None)(focused_objects()), 3) or focused_objects()
+    expect(one_focus(focused), "%s: %d objects report the focus: %r"
+           % (what, len(focused), [(a.getRoleName(), a.name) for a in focused]))
+    expect(all(inside(a, window) for a in focused), "%s: the focus is elsewhere: %r"
+           % (what, [(a.getRoleName(), a.name) for a in focused]))
+
+
+def inside(acc, window):
+    while acc is not None:
+        if acc == window:
+            return True
+        acc = acc.parent
+    return False
+
+
+def one_focus(focused):
+    """One object has the focus: a control, or a list and its current row in it."""
+    if len(focused) == 1:
+        return True
+    return (len(focused) == 2 and focused[0].getRoleName() in ("tree", "list", "table")
+            and focused[1].parent == focused[0])
+
+
+def dialog_named(name, seconds=10.0):
+    return wait_for(lambda: next((w for w in children(application()) if w.name == name
+                                  and has(w, pyatspi.STATE_SHOWING)), None), seconds)
+
+
+def find_and_start(text, hit):
+    """Finds `text` from the find entry (from the top again if the menu asks) and presses
+    Enter on the hit, `hit`."""
+    menu = menu_window()
+    search_from_entry(menu, text)
+    tree = find(menu, role="tree")
+    found = lambda: selected_rows(tree) == [hit] and has(tree, pyatspi.STATE_FOCUSED)
+    box = lambda: next((w for w in children(application())
+                        if w.getRoleName() == "alert" and has(w, pyatspi.STATE_SHOWING)), None)
+    wait_for(lambda: found() or box(), 5)
+    if box() is not None:
+        # From the top again; the hit is then selected and the focus stays in the entry.
+        find(box(), role="push button", name="Sí").queryAction().doAction(0)
+        wait_for(lambda: selected_rows(tree) == [hit], 5)
+        tree.queryComponent().grabFocus()
+    if not expect(wait_for(found, 5) is not None, "the search for %r did not select %r" % (text, hit)):
+        return False
+    xdotool("key", "Return")
+    return True
+
+
+def check_reader():
+    """A screen reader's pass over the host, the menu (shown and minimised), a message
+    box, the rights dialog, a procedure window and the warehouse dialog."""
+    menu = menu_window()
+    host = wait_for(lambda: top_window("Sistema de Inventarios"))
+    if not expect(menu is not None and host is not None, "the menu or the host is not in the accessible tree"):
+        return
+    xdotool("windowactivate", "--sync", xdotool("search", "--onlyvisible", "--name", "^Inventarios$"))
+    time.sleep(0.5)
+    audit(menu, "the menu", [
+        ("push button", "Definidos por Usuario"), ("tree", "Nombre del Procedimiento"),
+        ("combo box", "Ir a la opción"), ("check box", "Exactamente"), ("text", "Buscar"),
+        ("push button", "Expandir Todo"), ("push button", "Ocultar el menú"), ("push button", "Contraer Todo"),
+        ("page tab list", "Búsqueda y navegación"), ("page tab", "Búsqueda")])
+    tree = find(menu, role="tree")
+    header = next((c for c in children(tree) if c.getRoleName() == "table column header"), None)
+    expect(header is not None and header.name == "Nombre del Procedimiento",
+           "the tree's column is headed %r" % (header.name if header else None))
+    for button in [a for a in descendants(menu) if a.getRoleName() == "push button"]:
+        expect(not button.name.startswith("Scroll"), "a button of the menu is named in English: %r" % button.name)
+    combo = find(menu, role="combo box")
+
+    # A real choice in the drop-down: its name stays, its text is the row it shows, and
+    # the closed list offers no rows.
+    click(combo)
+    listed = wait_for(lambda: find(combo, role="list item", name="Cotizaciones", showing=False), 5)
+    if expect(listed is not None, "the open drop-down offers no 'Cotizaciones'"):
+        xdotool("key", "Home")
+        xdotool("key", "Return")
+        time.sleep(0.5)
+        expect(combo.name == "Ir a la opción", "after a choice the drop-down is named %r" % combo.name)
+        expect(text_of(combo) == "Administración", "the drop-down's text is %r, not the row it shows" % text_of(combo))
+        expect(combo.childCount == 0 or not any(has(c, pyatspi.STATE_SHOWING) for c in descendants(combo) if c != combo),
+               "the closed drop-down still shows rows")
+    xdotool("windowactivate", "--sync", xdotool("search", "--onlyvisible", "--name", "^Inventarios$"))
+    time.sleep(0.3)
+    audit(menu, "the menu after a choice")
+
+    # Minimised, the menu keeps its name.
+    window = xdotool("search", "--onlyvisible", "--name", "^Inventarios$")
+    xdotool("windowminimize", "--sync", window)
+    time.sleep(0.5)
+    frames = [w.name for w in children(application()) if w.getRoleName() == "frame"]
+    expect("Inventarios" in frames, "minimised, the menu's frame is named %r" % frames)
+    xdotool("windowactivate", "--sync", window)
+    time.sleep(0.5)
+
+    xdotool("windowactivate", "--sync", xdotool("search", "--onlyvisible", "--name", "^Sistema de Inventarios$"))
+    time.sleep(0.5)
+    audit(top_window("Sistema de Inventarios"), "the host", [
+        ("push button", "Mostrar el menú"), ("push button", "Abrir el menú"), ("status bar", "Estado")])
+
+    # The find prompt: a message box with its icon named and its text as drawn.
+    entry = search_from_entry(menu_window(), "zzzz")
+    box = wait_for(lambda: next((w for w in children(application())
+                                 if w.getRoleName() in ("alert", "dialog") and has(w, pyatspi.STATE_SHOWING)), None))
+    if expect(box is not None, "no message box after a search that found nothing"):
+        audit(box, "the message box", [("push button", "Sí"), ("push button", "No")])
+        said = [a.name for a in descendants(box) if a.getRoleName() == "label"]
+        expect("'zzzz' not found.\n\nContinue search from beginning?" in said, "the box's labels say %r" % said)
+        xdotool("key", "Escape")
+        wait_for(lambda: closed(box), 5)
+
+    # The rights dialog (Alt+F12): each code an entry named by its control.
+    xdotool("windowactivate", "--sync", xdotool("search", "--onlyvisible", "--name", "^Inventarios$"))
+    xdotool("key", "alt+F12")
+    question = wait_for(lambda: next((w for w in children(application())
+                                      if w.getRoleName() in ("alert", "dialog") and has(w, pyatspi.STATE_SHOWING)), None))
+    if question is not None and question.name != "Seguridad por control":
+        yes = find(question, role="push button", name="Sí")
+        if yes is not None:
+            yes.queryAction().doAction(0)
+    rights = dialog_named("Seguridad por control")
+    if expect(rights is not None, "Alt+F12 showed no rights dialog"):
+        audit(rights, "the rights dialog", [("text", "?Button1  Definidos por Usuario"), ("text", "?loc:find  Buscar"),
+                                            ("text", "?Button4  Ocultar el menú"), ("push button", "Guardar"),
+                                            ("push button", "Cancelar")])
+        first = find(rights, role="text", name="?Button1  Definidos por Usuario")
+        if first is not None:
+            first.queryComponent().grabFocus()
+            wait_for(lambda: has(first, pyatspi.STATE_FOCUSED), 3)
+            xdotool("key", "Return")
+            time.sleep(0.5)
+            expect(has(rights, pyatspi.STATE_SHOWING), "Enter in a code closed the rights dialog")
+            reached = set()
+            for _ in range(8):
+                xdotool("key", "Tab")
+                time.sleep(0.15)
+                reached.update((a.getRoleName(), a.name) for a in descendants(rights) if has(a, pyatspi.STATE_FOCUSED))
+            expect(("push button", "Guardar") in reached, "Tab never leaves the codes: it reached %r" % sorted(reached))
+        xdotool("key", "Escape")
+        wait_for(lambda: closed(rights), 5)
+
+    # A procedure window: a frame titled by its node.
+    if find_and_start("cotiz", "Cotizaciones") and expect(procedure_window("KWOC1:BRWCTZV") is not None,
+                                                           "Enter on 'Cotizaciones' started nothing"):
+        procedure = procedure_window("KWOC1:BRWCTZV")
+        xdotool("windowactivate", "--sync", xdotool("search", "--onlyvisible", "--name", procedure_title("KWOC1:BRWCTZV")))
+        time.sleep(0.5)
+        expect(procedure.name.endswith("Cotizaciones - KWOC1:BRWCTZV") and " › " in procedure.name,
+               "the procedure window is titled %r" % procedure.name)
+        audit(procedure, "the procedure window", [("push button", "Cerrar")])
+        press(find(procedure, role="push button", name="Cerrar"))
+        wait_for(lambda: closed(procedure), 5)
+
+    # Three nodes share this procedure: the window names the one started.
+    if find_and_start("por transacciones", "Por Transacciones"):
+        procedure = procedure_window("QEPC1:SLCAATG")
+        if expect(procedure is not None, "'Por Transacciones' started nothing"):
+            expect(procedure.name == "Consultas › Tablas de Referencia › De Agrupaciones › Por Transacciones - QEPC1:SLCAATG",
+                   "the window of 'Por Transacciones' is titled %r" % procedure.name)
+            press(find(procedure, role="push button", name="Cerrar"))
+            wait_for(lambda: closed(procedure), 5)
+
+    # The warehouse dialog, from its node.
+    find_and_start("seleccionar bodega", "Seleccionar Bodega")
+    chooser = dialog_named("Seleccionar Bodega")
+    if expect(chooser is not None, "'Seleccionar Bodega' showed no dialog"):
+        time.sleep(0.5)
+        audit(chooser, "the warehouse dialog", [("list", "Elija la bodega con la que va a trabajar:"),
+                                                ("list item", "01  Bodega Central"), ("push button", "Aceptar"),
+                                                ("push button", "Cancelar")])
+        xdotool("key", "Escape")
+
+
+# --- what no other check pins -----------------------------------------------------------
+
+
+def check_pins():
+    """The wheel over the closed drop-down changes neither the row it shows nor its current
+    row; Enter on a tree row that is current but no longer selected (Ctrl+click) starts
+    nothing."""
+    menu = menu_window()
+    if not expect(menu is not None, "the menu window is not in the accessible tree"):
+        return
+    # Ctrl+click on the selected row leaves it current and selects nothing; Enter then
+    # starts nothing.
+    tree = find(menu, role="tree")
+    row = wait_for(lambda: next((c for c in cells(tree) if c.name == "Cotizaciones" and has(c, pyatspi.STATE_SHOWING)), None), 5)
+    if expect(row is not None, "no row 'Cotizaciones' showing"):
+        ctrl_click_then_enter(tree, row)
+
+    combo = find(menu, role="combo box", name="Ir a la opción")
+    # A real choice first ("Exactamente" clear: it only selects the node).
+    click(combo)
+    if not expect(wait_for(lambda: combo.childCount > 0, 5) is not None, "the drop-down did not open"):
+        return
+    for _ in range(3):
+        xdotool("key", "Down")
+        time.sleep(0.1)
+    xdotool("key", "Return")
+    shown = wait_for(lambda: text_of(combo) or None, 5)
+    if not expect(shown is not None, "the drop-down shows nothing after a choice"):
+        return
+
+    def current_row():
+        """The row the open list marks as current, read as the list opens and closed again."""
+        combo.queryAction().doAction(0)
+        listed = wait_for(lambda: next((c for c in children(combo) if c.getRoleName() == "list"), None), 5)
+        rows = [i.name for i in descendants(listed) if i.getRoleName() == "list item"
+                and (has(i, pyatspi.STATE_SELECTED) or has(i, pyatspi.STATE_FOCUSED))] if listed else None
+        xdotool("key", "Escape")
+        wait_for(lambda: combo.childCount == 0, 5)
+        return rows
+
+    before = current_row()
+    expect(before == [shown], "the open list marks %r, not the row shown, %r" % (before, shown))
+    x, y = centre(combo)
+    xdotool("mousemove", str(x), str(y))
+    for button in ("5", "5", "5", "4", "5"):
+        xdotool("click", button)
+        time.sleep(0.15)
+    time.sleep(0.5)
+    expect(text_of(combo) == shown, "the wheel changed the shown row from %r to %r" % (shown, text_of(combo)))
+    after = current_row()
+    expect(after == before, "the wheel moved the current row from %r to %r" % (before, after))
+
+
+def ctrl_click_then_enter(tree, row):
+    """Clicks `row` ("Cotizaciones"), Ctrl+clicks it and presses Enter: nothing starts."""
+    click(row)
+    expect(wait_for(lambda: selected_rows(tree) == ["Cotizaciones"], 5) is not None, "the click did not select the row")
+    time.sleep(1.0)  # past the double-click time
+    x, y = centre(row)
+    xdotool("mousemove", str(x), str(y))
+    xdotool("keydown", "ctrl")
+    xdotool("click", "1")
+    xdotool("keyup", "ctrl")
+    expect(wait_for(lambda: selected_rows(tree) == [], 5) is not None, "Ctrl+click left %r selected" % selected_rows(tree))
+    expect(has(row, pyatspi.STATE_FOCUSED), "the row Ctrl+clicked is not the current one")
+    xdotool("key", "Return")
+    time.sleep(1.5)
+    expect(procedure_window("KWOC1:BRWCTZV", 0.5) is None, "Enter on a row that is not selected started it")
+    expect(top_window(MENU) is not None, "Enter on a row that is not selected hid the menu")
+
+
+# --- the quick search and the explanation window, as a clerk and a screen reader meet them
 
 
 def quick_panel():
@@ -536,8 +1022,8 @@ def open_quick(menu):
     return entry
 
 
-def procedure_window(code, seconds=10.0):
-    """A window whose title ends with the procedure's code (the title may name the node first)."""
+def procedure_x_window(code, seconds=10.0):
+    """The X window id of a window whose title ends with the procedure's code (the title may name the node first)."""
     return visible_window("%s$" % code, seconds)
 
 
@@ -605,7 +1091,7 @@ def check_quick_escape():
     button = find(menu, role="push button", name="Definidos por Usuario")
     expect(button is None or not has(button, pyatspi.STATE_FOCUSED), "Escape gave 'Definidos por Usuario' the focus")
     xdotool("key", "Return")
-    expect(procedure_window("KWOC1:BRWCTZV") is not None, "Enter after Escape did not start the tree's 'Cotizaciones'")
+    expect(procedure_x_window("KWOC1:BRWCTZV") is not None, "Enter after Escape did not start the tree's 'Cotizaciones'")
     expect(not xdotool("search", "--onlyvisible", "--name", "BRWBAT$"), "Enter after Escape started VHCSG:BRWBAT")
     menu = close_procedure("KWOC1:BRWCTZV")
     if not expect(menu is not None, "the menu did not come back"):
@@ -698,7 +1184,7 @@ def check_quick_reader():
     xdotool("key", "Down")
     xdotool("key", "Down")
     xdotool("key", "Return")
-    expect(procedure_window("JYVC8:WINCLACTZ") is not None, "Enter on the last result did not start it")
+    expect(procedure_x_window("JYVC8:WINCLACTZ") is not None, "Enter on the last result did not start it")
     time.sleep(0.5)
     stale = [(i.name, sorted(s for s in ("showing", "selected", "focused")
                              if has(i, getattr(pyatspi, "STATE_" + s.upper())))) for i in quick_items()]
@@ -765,6 +1251,10 @@ CHECKS = {
     "reopen": check_reopen,
     "scale": check_scale,
     "trace": check_trace,
+    "whereabouts": check_whereabouts,
+    "enter": check_enter,
+    "reader": check_reader,
+    "pins": check_pins,
     "quick_click": check_quick_click,
     "quick_escape": check_quick_escape,
     "quick_reader": check_quick_reader,

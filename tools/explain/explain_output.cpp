@@ -43,6 +43,36 @@ std::string ControlHeading(const ControlExplanation& control) {
   return control.name + " (campo " + std::to_string(control.field) + ")";
 }
 
+// The plain line at `indent`, then, with `detail`, the detail below it; a line that is
+// detail alone is written only with `detail`.
+void Said(std::ostream& out, std::string_view indent, std::string_view plain, std::string_view words, bool detail) {
+  if (!plain.empty()) out << indent << U(plain) << '\n';
+  if (!detail) return;
+  out << indent << (plain.empty() ? "" : "    ") << "detalle: " << U(words) << '\n';
+}
+
+std::string NodePlain(const NodeExplanation& node) {
+  return node.shown ? node.reasonPlain + " (fila " + std::to_string(node.row) + ")" : node.reasonPlain;
+}
+
+// The keys the plain words add to a line of --json.
+void AddWords(Json& j, std::string_view plainKey, std::string_view plain, std::string_view detailKey,
+              std::string_view detail) {
+  j[std::string(plainKey)] = U(plain);
+  j[std::string(detailKey)] = U(detail);
+}
+
+// A line of --json: its kind, the schema, then the object's other keys.
+Json Versioned(const Json& object) {
+  Json j;
+  j["kind"] = object["kind"];
+  j["schema"] = kJsonSchema;
+  for (const auto& [key, value] : object.items()) {
+    if (key != "kind") j[key] = value;
+  }
+  return j;
+}
+
 }  // namespace
 
 Json MenuJson(const Explanation& e) {
@@ -110,9 +140,39 @@ Json ControlJson(const ControlExplanation& control) {
   return j;
 }
 
-void WriteText(std::ostream& out, const Explanation& e, std::optional<std::string_view> node) {
+Json MenuJsonLine(const Explanation& e) {
+  Json j = Versioned(MenuJson(e));
+  Json lines = Json::array();
+  for (std::size_t i = 0; i < e.menuWords.size(); ++i) {
+    const std::string plain = i < e.menuPlain.size() ? e.menuPlain[i] : std::string();
+    Json line;
+    line["plain"] = plain.empty() ? Json(nullptr) : Json(U(plain));
+    line["detail"] = U(e.menuWords[i]);
+    lines.push_back(line);
+  }
+  j["lines"] = lines;
+  return j;
+}
+
+Json NodeJsonLine(const NodeExplanation& node) {
+  Json j = Versioned(NodeJson(node));
+  AddWords(j, "reason_plain", node.reasonPlain, "reason_detail", node.reasonWords);
+  if (node.reason == NodeReason::RightRefused) j["ask_administrator_for"] = U(node.procedure);
+  if (node.shown) AddWords(j, "action_plain", node.actionPlain, "action_detail", node.actionWords);
+  return j;
+}
+
+Json ControlJsonLine(const ControlExplanation& control) {
+  Json j = Versioned(ControlJson(control));
+  AddWords(j, "reason_plain", control.reasonPlain, "reason_detail", control.reasonWords);
+  return j;
+}
+
+void WriteText(std::ostream& out, const Explanation& e, std::optional<std::string_view> node, bool detail) {
   out << U(Latin1FromUtf8("Menú")) << '\n';
-  for (const auto& line : e.menuWords) out << "  " << U(line) << '\n';
+  for (std::size_t i = 0; i < e.menuWords.size(); ++i) {
+    Said(out, "  ", i < e.menuPlain.size() ? e.menuPlain[i] : std::string(), e.menuWords[i], detail);
+  }
   if (!e.opens) return;
 
   const auto nodes = Selected(e, node);
@@ -125,21 +185,24 @@ void WriteText(std::ostream& out, const Explanation& e, std::optional<std::strin
   }
   for (const auto* n : nodes) {
     out << "  " << NodeHeading(*n) << '\n';
-    out << "      " << NodeShown(*n) << '\n';
-    if (n->shown) out << "      al aceptarlo: " << U(n->actionWords) << '\n';
+    Said(out, "      ", NodePlain(*n), n->reasonWords, detail);
+    if (n->shown) Said(out, "      ", "Al aceptarlo: " + n->actionPlain, n->actionWords, detail);
   }
   if (node) return;
 
   out << "Controles\n";
-  for (const auto& control : e.controls) out << "  " << ControlHeading(control) << ": " << ControlLine(control) << '\n';
+  for (const auto& control : e.controls) {
+    out << "  " << ControlHeading(control) << ": " << U(control.reasonPlain) << '\n';
+    if (detail) out << "      detalle: " << ControlLine(control) << '\n';
+  }
 }
 
 void WriteJson(std::ostream& out, const Explanation& e, std::optional<std::string_view> node) {
-  out << MenuJson(e).dump() << '\n';
+  out << MenuJsonLine(e).dump() << '\n';
   if (!e.opens) return;
-  for (const auto* n : Selected(e, node)) out << NodeJson(*n).dump() << '\n';
+  for (const auto* n : Selected(e, node)) out << NodeJsonLine(*n).dump() << '\n';
   if (node) return;
-  for (const auto& control : e.controls) out << ControlJson(control).dump() << '\n';
+  for (const auto& control : e.controls) out << ControlJsonLine(control).dump() << '\n';
 }
 
 namespace {

@@ -13,8 +13,14 @@
 
 namespace kw::explain {
 
+// The version of the lines WriteJson writes, in each line's "schema". Lines without one
+// are of the first version, which had no plain words; every key of it is kept.
+constexpr int kJsonSchema = 2;
+
 // `node`: only the nodes with that text (Latin-1), as --node asks; the controls are left out.
-void WriteText(std::ostream& out, const Explanation& e, std::optional<std::string_view> node);
+// The text gives each reason and action in plain words; `detail` adds the module's own
+// terms below each. The JSON lines hold both, always.
+void WriteText(std::ostream& out, const Explanation& e, std::optional<std::string_view> node, bool detail = false);
 void WriteJson(std::ostream& out, const Explanation& e, std::optional<std::string_view> node);
 
 // Only what differs: the menu's lines, then each node and each control whose explanation
@@ -24,7 +30,12 @@ void WriteJson(std::ostream& out, const Explanation& e, std::optional<std::strin
 bool WriteComparison(std::ostream& out, const Explanation& a, std::string_view nameA, const Explanation& b,
                      std::string_view nameB, bool json);
 
-// The JSON objects of the lines.
+// The lines of --json: the objects below with the schema, the plain words and the detail.
+nlohmann::ordered_json MenuJsonLine(const Explanation& e);
+nlohmann::ordered_json NodeJsonLine(const NodeExplanation& node);
+nlohmann::ordered_json ControlJsonLine(const ControlExplanation& control);
+
+// What each line says of the module's decisions, without the words beside them.
 nlohmann::ordered_json MenuJson(const Explanation& e);
 nlohmann::ordered_json NodeJson(const NodeExplanation& node);
 nlohmann::ordered_json ControlJson(const ControlExplanation& control);

@@ -1,6 +1,7 @@
 #include "explanation.hpp"
 
 #include "menu/opening.hpp"
+#include "plain_words.hpp"
 #include "runtime/latin1.hpp"
 #include "tree/navigation.hpp"
 #include "tree/procedure_data.hpp"
@@ -96,7 +97,74 @@ std::string ActionWords(const NodeExplanation& node, const launch::LaunchPlan& p
   return {};
 }
 
-void Plan(NodeExplanation& node, const usercontext::NodeRecord& record) {
+// The plain sentence beside each detail.
+Say ReasonSay(const NodeExplanation& node, bool group) {
+  switch (node.reason) {
+    case NodeReason::Always:
+      return Say::ShownAlways;
+    case NodeReason::SwitchHolds:
+      return node.condition == tree::Condition::IfDisabled ? Say::ShownSwitchOff : Say::ShownSwitchOn;
+    case NodeReason::SwitchFails:
+      return node.condition == tree::Condition::IfDisabled ? Say::HiddenUnlessSwitchOff : Say::HiddenUnlessSwitchOn;
+    case NodeReason::NoRightsCheck:
+      return Say::ShownHelpUnchecked;
+    case NodeReason::RightGranted:
+      return group ? Say::ShownRightGranted : Say::ShownRightGrantedNoGroup;
+    case NodeReason::RightRefused:
+      return group ? Say::HiddenRightRefused : Say::HiddenRightRefusedNoGroup;
+  }
+  return Say::ShownAlways;
+}
+
+Say NothingSay(const NodeExplanation& node) {
+  if (node.level < 0) return Say::OpensNothingRoot;
+  if (!node.procedure.empty() && node.procedure.front() == '?') return Say::OpensNothingGroup;
+  return Say::OpensNothingUnknown;
+}
+
+Say ActionSay(const NodeExplanation& node, const launch::LaunchPlan& plan) {
+  switch (node.step) {
+    case launch::LaunchStep::Nothing:
+      return NothingSay(node);
+    case launch::LaunchStep::SelectWarehouse:
+      return Say::OpensWarehouseChoice;
+    case launch::LaunchStep::AskForWarehouse:
+      switch (plan.afterWarehouse) {
+        case launch::LaunchStep::ExternalProgram:
+          return Say::AsksWarehouseThenProgram;
+        case launch::LaunchStep::Start:
+        case launch::LaunchStep::StartFiltered:
+          return Say::AsksWarehouseThenOpens;
+        default:
+          return Say::AsksWarehouseThenNothing;
+      }
+    case launch::LaunchStep::Start:
+    case launch::LaunchStep::StartFiltered:
+      return node.title.empty() ? Say::Opens : Say::OpensForWarehouse;
+    case launch::LaunchStep::ExternalProgram:
+      return Say::OpensProgram;
+    case launch::LaunchStep::StartHelp:
+      return Say::OpensHelp;
+    case launch::LaunchStep::BuildHelp:
+      return Say::BuildsHelp;
+  }
+  return Say::OpensNothingUnknown;
+}
+
+Say ControlSay(const ControlExplanation& control, bool group) {
+  if (!control.asked) return Say::ControlUnchecked;
+  switch (control.state) {
+    case ControlState::Shown:
+      return group ? Say::ControlShown : Say::ControlShownNoGroup;
+    case ControlState::Hidden:
+      return group ? Say::ControlHidden : Say::ControlHiddenNoGroup;
+    case ControlState::Disabled:
+      return group ? Say::ControlDisabled : Say::ControlDisabledNoGroup;
+  }
+  return Say::ControlUnchecked;
+}
+
+void Plan(NodeExplanation& node, const usercontext::NodeRecord& record, const PlainFill& fill) {
   const auto plan = launch::PlanLaunch(record);
   node.step = plan.step;
   node.title = plan.title;
@@ -108,6 +176,9 @@ void Plan(NodeExplanation& node, const usercontext::NodeRecord& record) {
   }
   if (plan.step == launch::LaunchStep::ExternalProgram) node.commandLine = launch::ExternalCommandLine(true);
   node.actionWords = ActionWords(node, plan);
+  PlainFill named = fill;
+  named.text = node.text;
+  node.actionPlain = Plain(ActionSay(node, plan), named);
 }
 
 std::string ControlWords(const menu::ControlDecision& decision, std::string_view mode, std::uint8_t request,
@@ -145,6 +216,23 @@ std::vector<std::string> MenuWords(const Explanation& e) {
   return words;
 }
 
+// One plain line for each line of MenuWords, in its order.
+std::vector<std::string> MenuPlain(const Explanation& e) {
+  const PlainFill fill{.group = e.group, .text = {}, .warehouse = e.warehouse};
+  std::vector<std::string> plain;
+  plain.push_back(Plain(e.opens ? Say::MenuOpens : Say::MenuRefused));
+  if (!e.opens) return plain;
+  plain.push_back(Plain(e.viewOnly ? Say::ViewOnly : Say::MayChange));
+  plain.emplace_back();  // the request of the call is detail alone
+  plain.push_back(Plain(!e.warehouse.empty()  ? Say::WarehouseChosen
+                        : e.selectorAtOpening ? Say::WarehouseAskedAtOpening
+                                              : Say::WarehouseNotChosen,
+                        fill));
+  plain.push_back(Plain(e.enableMur != 0 ? Say::SwitchOn : Say::SwitchOff));
+  plain.push_back(Plain(e.rightsMode == "1" ? Say::HelpByRights : Say::HelpForEveryone));
+  return plain;
+}
+
 }  // namespace
 
 Explanation Explain(std::uint8_t request) {
@@ -152,6 +240,7 @@ Explanation Explain(std::uint8_t request) {
   e.request = request;
   e.warehouse = GLO::BODEGA.Get().Clipped();
   e.selectorAtOpening = menu::WarehouseFirst();
+  e.group = QOR::GRUPO.Get().Clipped();
   tree::ProcedureData data;
   menu::OpeningSteps noWindow;
   const menu::Opening opening = menu::DecideOpening(data, request, noWindow);
@@ -159,6 +248,7 @@ Explanation Explain(std::uint8_t request) {
   e.opens = opening.opens;
   if (!e.opens) {
     e.menuWords = MenuWords(e);
+    e.menuPlain = MenuPlain(e);
     return e;
   }
   e.rightsSum = opening.rightsSum;
@@ -168,6 +258,8 @@ Explanation Explain(std::uint8_t request) {
   e.enableMur = report.enableMur;
   e.rightsMode = report.secMode;
 
+  const bool group = !e.group.empty();
+  const PlainFill fill{.group = e.group, .text = {}, .warehouse = e.warehouse};
   std::int32_t row = 0;
   for (std::size_t i = 0; i < report.entries.size(); ++i) {
     const auto& decision = report.entries[i];
@@ -191,14 +283,15 @@ Explanation Explain(std::uint8_t request) {
                                                               : NodeReason::SwitchFails;
       node.reasonWords = SwitchWords(node, e.enableMur);
     }
+    node.reasonPlain = Plain(ReasonSay(node, group), fill);
     if (!node.shown) continue;
     node.row = ++row;
-    Plan(node, data.QPRC.At(row));
+    Plan(node, data.QPRC.At(row), fill);
   }
 
   const menu::ControlRightsReport& rights = opening.controls;
   e.controlRightsMode = rights.mode;
-  const auto group = QOR::GRUPO.Get();
+  const auto groupText = QOR::GRUPO.Get();
   for (const auto& decision : rights.controls) {
     auto& control = e.controls.emplace_back();
     control.name = decision.control->name;
@@ -208,9 +301,11 @@ Explanation Explain(std::uint8_t request) {
     control.state = decision.effect == menu::ControlEffect::Hide      ? ControlState::Hidden
                     : decision.effect == menu::ControlEffect::Disable ? ControlState::Disabled
                                                                       : ControlState::Shown;
-    control.reasonWords = ControlWords(decision, rights.mode, request, group.View());
+    control.reasonWords = ControlWords(decision, rights.mode, request, groupText.View());
+    control.reasonPlain = Plain(ControlSay(control, group), fill);
   }
   e.menuWords = MenuWords(e);
+  e.menuPlain = MenuPlain(e);
   return e;
 }
 

@@ -2,8 +2,9 @@
 // and the siblings installed), the menu's own opening model decides the opening (the
 // right to the menu, the rights bytes, the rights mode, the tree build, the per-control
 // rights) as the menu decides it, and for each shown node the launch plan is asked for;
-// this reports what they decided and re-derives nothing. Nothing is started, shown or
-// written. Texts are Latin-1, as the module holds them.
+// this reports what they decided and re-derives nothing. Each reason and each action is
+// said twice: in plain words (plain_words.hpp) and in the module's own terms, the detail.
+// Nothing is started, shown or written. Texts are Latin-1, as the module holds them.
 // Any thread; the outside questions are asked on the calling thread, in the menu's order.
 #pragma once
 
@@ -38,7 +39,8 @@ struct NodeExplanation {
   std::int32_t row = 0;          // its row in the tree, 0 when not shown
   NodeReason reason = NodeReason::Always;
   std::uint8_t rightsAnswer = 0; // O_VERIFI's answer, for the help entries asked for
-  std::string reasonWords;
+  std::string reasonPlain;       // why, in plain words
+  std::string reasonWords;       // why, in detail: the switch, or the service and its answer
   // What accepting it would do now (shown nodes only).
   launch::LaunchStep step = launch::LaunchStep::Nothing;
   launch::LaunchStep afterWarehouse = launch::LaunchStep::Nothing;  // when it asks for a warehouse
@@ -46,7 +48,8 @@ struct NodeExplanation {
   std::string filter;            // GLO:FILTRADO, for a filtered start
   std::string commandLine;       // the external program's line, the password masked
   std::string title;             // the title set first, empty when none
-  std::string actionWords;
+  std::string actionPlain;       // what it does, in plain words
+  std::string actionWords;       // what it does, in detail: the procedure, its stack, the global
 };
 
 enum class ControlState : std::uint8_t { Shown, Hidden, Disabled };
@@ -57,7 +60,8 @@ struct ControlExplanation {
   ControlState state = ControlState::Shown;
   bool asked = false;    // LEERSCC was asked
   std::string code;      // its two characters when asked
-  std::string reasonWords;
+  std::string reasonPlain;  // its state and why, in plain words
+  std::string reasonWords;  // why, in detail: the service, the group and its answer
 };
 
 struct Explanation {
@@ -72,7 +76,11 @@ struct Explanation {
   std::uint8_t enableMur = 0;
   std::string rightsMode;        // LOC:SECMODE
   std::string controlRightsMode; // LOC:CTRLSECMODE
-  std::vector<std::string> menuWords;  // the lines about the menu as a whole
+  std::string group;             // QOR:GRUPO, trailing blanks cut, as the plain words name it
+  std::vector<std::string> menuWords;  // the lines about the menu as a whole, in detail
+  // The same lines in plain words, one for each of menuWords; empty where a line is
+  // detail alone (the request of the call).
+  std::vector<std::string> menuPlain;
   std::vector<NodeExplanation> nodes;        // every catalogue entry, when the menu opens
   std::vector<ControlExplanation> controls;  // the five controls, when the menu opens
 };

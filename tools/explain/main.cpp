@@ -18,7 +18,8 @@ constexpr const char* kDescription =
     R"(Explains, from the menu module's own rules, the menu KWOMD:TREEAPP would open for a
 user context: whether the menu opens and whether it is view-only, each of the 92
 catalogue entries shown or not and why, what accepting each shown node would do now, and
-the state of the five controls that carry rights. Nothing is started or shown.
+the state of the five controls that carry rights, each in plain words (with --detail,
+also in the module's own terms). Nothing is started or shown.
 
 The user context is a scenario file's "globals" and "answers" (docs/scenario.md), or a
 demo profile with --profile. Texts are read and written as UTF-8. docs/explain.md
@@ -52,11 +53,13 @@ int main(int argc, char** argv) {
   std::optional<std::string> node;
   std::optional<std::string> compare;
   bool json = false;
+  bool detail = false;
   kw::cli::CommandLine line("kwomd-explain", KWOMD_VERSION_STRING, "[OPTION]... SCENARIO\n[OPTION]... --profile FILE",
                             kDescription, kExitStatus);
   line.Value("profile", 0, "FILE", "a demo profile instead of a scenario", profile);
   line.Value("node", 0, "TEXT", "only the nodes with this text (upper case, as Find compares)", node);
-  line.Flag("json", 0, "JSON Lines instead of text (docs/explain.md)", json);
+  line.Flag("detail", 0, "below each plain reason and action, the module's own terms", detail);
+  line.Flag("json", 0, "JSON Lines instead of text, plain words and detail both (docs/explain.md)", json);
   line.Value("compare", 0, "FILE", "only what differs from this other file, of the same kind; not with --node",
              compare);
   line.Arguments("a scenario file, or --profile FILE", 0, 1, scenario);
@@ -82,7 +85,7 @@ int main(int argc, char** argv) {
   if (json) {
     kw::explain::WriteJson(std::cout, *a, only);
   } else {
-    kw::explain::WriteText(std::cout, *a, only);
+    kw::explain::WriteText(std::cout, *a, only, detail);
   }
   std::cout.flush();
   return std::cout ? 0 : 2;
