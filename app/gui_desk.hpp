@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "demo_siblings.hpp"
+#include "demo/demo_siblings.hpp"
 #include "qtview/call_event.hpp"
 
 class QWidget;

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <chrono>
 
-#include "demo_siblings.hpp"
+#include "demo/demo_siblings.hpp"
 #include "explain_window.hpp"
 #include "kwomd/kwomd.h"
 #include "withheld_wiring.hpp"

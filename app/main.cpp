@@ -20,29 +20,29 @@
 #include <variant>
 #include <vector>
 
-#include "demo_siblings.hpp"
+#include "demo/demo_siblings.hpp"
+#include "demo/profile.hpp"
+#include "demo/recent_file.hpp"
+#include "demo/user_data.hpp"
 #include "gui_desk.hpp"
 #include "host_options.hpp"
 #include "host_window.hpp"
 #include "kwomd/kwomd.h"
 #include "kwomd/version.h"
 #include "no_display.hpp"
-#include "profile.hpp"
 #include "program_file.hpp"
-#include "recent_file.hpp"
 #include "screenshot.hpp"
-#include "start_threads.hpp"
-#include "user_data.hpp"
 #include "withheld_wiring.hpp"
-#include "runtime/probe.hpp"
-#include "trace_output.hpp"
-#include "tracer.hpp"
 #include "qtview/look_assets.hpp"
 #include "qtview/view_hub.hpp"
 #include "qtview/window_view.hpp"
 #include "runtime/external_program.hpp"
 #include "runtime/framework_classes.hpp"
+#include "runtime/probe.hpp"
 #include "runtime/threads.hpp"
+#include "start_threads.hpp"
+#include "trace/trace_output.hpp"
+#include "trace/tracer.hpp"
 #include "usercontext/globals.hpp"
 #include "usercontext/recording_siblings.hpp"
 #include "usercontext/shared_text.hpp"
@@ -92,10 +92,10 @@ int main(int argc, char** argv) {
   // The trace goes out line by line, so that a reader sees each event as it happens. One
   // that can no longer be written (its reader gone, a full disk) is said once and stops;
   // the demo goes on.
-  std::unique_ptr<kw::scenario::TraceOutput> traceFile;
+  std::unique_ptr<kw::trace::TraceOutput> traceFile;
   if (!options.trace.empty()) {
     std::string why;
-    traceFile = kw::scenario::TraceOutput::Open(options.trace, why);
+    traceFile = kw::trace::TraceOutput::Open(options.trace, why);
     if (!traceFile) {
       std::fprintf(stderr, "inventarios: %s: cannot write the trace: %s\n", options.trace.c_str(), why.c_str());
       return kUsageError;
@@ -187,9 +187,9 @@ int main(int argc, char** argv) {
   kw::ErrorClass errors;
   kw::INIClass ini;
   kw::usercontext::RecordingSiblings recorded(siblings);
-  std::unique_ptr<kw::scenario::Tracer> tracer;
+  std::unique_ptr<kw::trace::Tracer> tracer;
   if (traceFile) {
-    tracer = std::make_unique<kw::scenario::Tracer>(*traceFile, &errors, &ini);
+    tracer = std::make_unique<kw::trace::Tracer>(*traceFile, &errors, &ini);
     tracer->HideNotifications({kw::demo::kMenuEnded, kw::demo::kProcedureEnded});
     recorded.SetListener([&tracer](const kw::usercontext::Call& call) {
       if (!kw::demo::HostIsExplaining()) tracer->Called(call);

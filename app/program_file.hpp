@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "profile.hpp"
+#include "demo/profile.hpp"
 #include "runtime/threads.hpp"
 
 namespace kw::demo {

@@ -3,8 +3,8 @@
 // written back to a text that reads as the same profile.
 #include <string>
 
+#include "demo/profile.hpp"
 #include "fuzz_check.hpp"
-#include "profile.hpp"
 #include "runtime/latin1.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,7 +5,7 @@
 
 #include "fuzz_check.hpp"
 #include "runtime/latin1.hpp"
-#include "scenario.hpp"
+#include "scenario/scenario.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "answering_view.hpp"
-#include "headless_hooks.hpp"
-#include "open_menus.hpp"
-#include "recording_probe.hpp"
+#include "driver/answering_view.hpp"
+#include "driver/headless_hooks.hpp"
+#include "driver/open_menus.hpp"
+#include "driver/recording_probe.hpp"
 #include "runtime/codes.hpp"
 #include "runtime/external_program.hpp"
 #include "runtime/message_box.hpp"

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <utility>
 
-#include "answering_view.hpp"
-#include "headless_hooks.hpp"
+#include "driver/answering_view.hpp"
+#include "driver/headless_hooks.hpp"
+#include "driver/open_menus.hpp"
 #include "menu/control_security.hpp"
-#include "open_menus.hpp"
 #include "runtime/threads.hpp"
 #include "usercontext/siblings.hpp"
 

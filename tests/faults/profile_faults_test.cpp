@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-#include "profile.hpp"
+#include "demo/profile.hpp"
 
 namespace kw::demo {
 namespace {

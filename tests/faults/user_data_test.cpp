@@ -19,10 +19,10 @@
 #include <string>
 #include <thread>
 
+#include "demo/recent_file.hpp"
+#include "demo/user_data.hpp"
 #include "process_files.hpp"
-#include "recent_file.hpp"
 #include "runtime/safe_save.hpp"
-#include "user_data.hpp"
 
 namespace kw::demo {
 namespace {

@@ -6,6 +6,11 @@
 # includes no layer, and only the view may include it. The tree
 # is a model: of runtime it uses only the plain parts (texts, queues, the upper-case
 # rule), never the window, its events, codes or threads.
+# Above the module sit the libraries of its programs and tests (the headless driver, the
+# trace, the scenario runner, the demo's parts that need no Qt, the command line): each
+# may include the module's layers and the few libraries of its own row named below,
+# nothing else; no layer of the module includes them, and nothing under src/ includes the
+# programs in app/ or tools/.
 # Usage: cmake -DSOURCE_DIR=<the folder that holds the layers' folders> -P check_layers.cmake
 # Prints one line per wrong edge and fails when there is one.
 cmake_minimum_required(VERSION 3.25)
@@ -19,9 +24,19 @@ set(layers runtime usercontext tree launch menu module)
 # anything that knows a window does not.
 set(tree_runtime_headers fixed_text.hpp record_queue.hpp latin1.hpp)
 
+# The libraries above the module, each with the others of them it may include.
+set(above driver trace scenario demo cli)
+set(above_uses_driver "")
+set(above_uses_trace "")
+set(above_uses_scenario driver trace)
+set(above_uses_demo "")
+set(above_uses_cli "")
+# The programs' folders: they include the libraries, never the other way.
+set(programs app tools)
+
 set(wrong 0)
 set(files_read 0)
-foreach(layer IN LISTS layers ITEMS qtview search)
+foreach(layer IN LISTS layers above ITEMS qtview search)
   file(GLOB_RECURSE sources LIST_DIRECTORIES false
        "${SOURCE_DIR}/${layer}/*.hpp" "${SOURCE_DIR}/${layer}/*.cpp" "${SOURCE_DIR}/${layer}/*.h")
   list(FIND layers ${layer} rank)
@@ -48,6 +63,8 @@ foreach(layer IN LISTS layers ITEMS qtview search)
         list(FIND layers ${to} to_rank)
         if(to STREQUAL layer)
           # within the layer
+        elseif(to IN_LIST programs)
+          set(reason "a library never includes the programs in app/ or tools/")
         elseif(to STREQUAL "qtview")
           set(reason "only the view knows the view")
         elseif(layer STREQUAL "search")
@@ -60,10 +77,20 @@ foreach(layer IN LISTS layers ITEMS qtview search)
           if(NOT to STREQUAL "runtime")
             set(reason "the view depends on runtime and search only")
           endif()
+        elseif(to IN_LIST above)
+          if(NOT to IN_LIST above_uses_${layer})
+            if(layer IN_LIST above)
+              set(reason "'${layer}' does not build on '${to}'")
+            else()
+              set(reason "the module's layers know nothing of the libraries above them")
+            endif()
+          endif()
         elseif(to STREQUAL "kwomd")
           if(NOT layer STREQUAL "module")
             set(reason "the exported interface is the module's")
           endif()
+        elseif(layer IN_LIST above AND NOT to_rank EQUAL -1)
+          # a library above the module uses any of its layers
         elseif(to_rank EQUAL -1)
           set(reason "'${to}' is no layer of the module")
         elseif(to_rank GREATER rank)

@@ -1,4 +1,4 @@
-// A headless user of the menu, on the shared driver (tools/driver): opens KWOMD:TREEAPP
+// A headless user of the menu, on the shared driver (src/driver): opens KWOMD:TREEAPP
 // on a run-time thread with recording stand-ins for the sibling modules, acts on the
 // window by field number as a user would (each action is an event posted to the menu's
 // thread, then the driver waits until the thread is idle again), and records what the
@@ -33,10 +33,10 @@
 #include "usercontext/global_names.hpp"
 #include "usercontext/recording_siblings.hpp"
 
-#include "answering_view.hpp"
-#include "headless_hooks.hpp"
-#include "open_menus.hpp"
-#include "recording_probe.hpp"
+#include "driver/answering_view.hpp"
+#include "driver/headless_hooks.hpp"
+#include "driver/open_menus.hpp"
+#include "driver/recording_probe.hpp"
 
 namespace kw::testing {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "scenario.hpp"
+#include "scenario/scenario.hpp"
 #include "usercontext/global_names.hpp"
 
 namespace {

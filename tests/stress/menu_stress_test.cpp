@@ -26,11 +26,11 @@
 #include <thread>
 #include <vector>
 
-#include "headless_hooks.hpp"
+#include "driver/headless_hooks.hpp"
+#include "driver/open_menus.hpp"
 #include "menu/menu_window.hpp"
 #include "menu/tree_app.hpp"
 #include "module/module_frame.hpp"
-#include "open_menus.hpp"
 #include "runtime/latin1.hpp"
 #include "runtime/threads.hpp"
 #include "usercontext/globals.hpp"

@@ -1,7 +1,7 @@
 #include "user_context.hpp"
 
-#include "profile.hpp"
-#include "scenario.hpp"
+#include "demo/profile.hpp"
+#include "scenario/scenario.hpp"
 #include "usercontext/global_names.hpp"
 #include "usercontext/siblings.hpp"
 #include "usercontext/stand_in_input.hpp"

@@ -15,8 +15,8 @@
 #include "cli/command_line.hpp"
 #include "kwomd/version.h"
 #include "runtime/threads.hpp"
-#include "scenario.hpp"
-#include "scenario_runner.hpp"
+#include "scenario/scenario.hpp"
+#include "scenario/scenario_runner.hpp"
 #include "usercontext/global_names.hpp"
 #include "usercontext/stand_in_input.hpp"
 
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     return Malformed(shown + ": " + error->Message());
   }
 
-  kw::scenario::TraceOutput out(STDOUT_FILENO);
+  kw::trace::TraceOutput out(STDOUT_FILENO);
   const auto result = kw::scenario::RunScenario(std::get<kw::scenario::Scenario>(parsed), out, runOptions);
   if (result.exitCode != 0) {
     std::cout.flush();
