@@ -64,7 +64,7 @@ failed=()
 for target in "${targets[@]}"; do
   log="build/fuzz/${target}.log"
   status=$(cat "build/fuzz/${target}.status" 2>/dev/null || echo "?")
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "${log}" 2>/dev/null | grep -o '[0-9]*$' | tail -1)
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "${log}" 2>/dev/null | grep -o '[0-9]*$' | tail -1 || true)
   if [[ "${status}" == 0 ]]; then
     echo "fuzz: ${target}: ${runs:-?} inputs in ${seconds} s, no fault"
   else
