@@ -351,7 +351,7 @@ TEST(WindowRows, EachDisplayTellsWhatChangedAndOnlyThat) {
       for (const auto& r : rows) s += " " + std::to_string(r.level);
       calls.push_back(s);
     }
-    std::int32_t AskMessageBox(const MessageBoxRequest&) override { return 0; }
+    Button AskMessageBox(const MessageBoxRequest&) override { return Button::Ok; }
   };
   struct Case {
     std::string_view name;
