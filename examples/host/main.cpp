@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <kwomd/qtview/call_event.hpp>
-#include <kwomd/qtview/fonts.hpp>
+#include <kwomd/qtview/look_assets.hpp>
 #include <kwomd/qtview/view_hub.hpp>
 #include <kwomd/qtview/window_view.hpp>
 #include <kwomd/runtime/threads.hpp>
