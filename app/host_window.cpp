@@ -129,7 +129,7 @@ bool HostWindow::OpenMenu() {
 
 void HostWindow::ShowMenuAgain() {
   if (menuThread_ == 0) return;
-  threads::Post(menuThread_, PostedEvent{EventCode::ShowAgain});
+  static_cast<void>(threads::Post(menuThread_, PostedEvent{EventCode::ShowAgain}));
 }
 
 void HostWindow::Drain() {
@@ -216,7 +216,7 @@ void HostWindow::CloseMenu() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
   }
-  threads::Post(menu, UserAction{user::Close{}});
+  static_cast<void>(threads::Post(menu, UserAction{user::Close{}}));
   while (!threads::WaitEnded(menu, std::chrono::milliseconds(20)) && std::chrono::steady_clock::now() < deadline) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
     for (QWidget* w : QApplication::topLevelWidgets()) {

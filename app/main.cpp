@@ -71,7 +71,6 @@ int main(int argc, char** argv) {
   kw::demo::Options options;
   if (const auto done = kw::demo::ParseOptions(argc, argv, options)) return *done;
   const bool screenshot = !options.screenshot.empty();
-  std::string error;
   if (options.profile.empty()) {
     // Installed, the demo profile lies in share/kwomd beside the program's bin/.
     std::error_code ec;
@@ -83,9 +82,9 @@ int main(int argc, char** argv) {
     }
     options.profile = installed.string();
   }
-  auto profile = kw::demo::LoadProfile(options.profile, error);
+  auto profile = kw::demo::LoadProfile(options.profile);
   if (!profile) {
-    std::fprintf(stderr, "inventarios: %s\n", error.c_str());
+    std::fprintf(stderr, "inventarios: %s\n", profile.Error().c_str());
     return kUsageError;
   }
 
@@ -132,14 +131,13 @@ int main(int argc, char** argv) {
   // The security definitions the user saved before replace the profile's.
   if (!userData.savedProfile.empty()) {
     const auto read = kw::demo::ReadPrivateFile(userData.savedProfile, kw::usercontext::kInputLimit);
-    std::string savedError;
     if (read.outcome == kw::demo::ReadOutcome::kRefused) {
       std::fprintf(stderr, "inventarios: %s (the profile's security definitions are used)\n", read.why.c_str());
     } else if (read.outcome == kw::demo::ReadOutcome::kRead) {
-      if (const auto saved = kw::demo::ParseProfile(read.bytes, userData.savedProfile.string(), savedError)) {
+      if (const auto saved = kw::demo::ParseProfile(read.bytes, userData.savedProfile.string())) {
         profile->answers.scc = saved->answers.scc;
       } else {
-        std::fprintf(stderr, "inventarios: %s (the profile's security definitions are used)\n", savedError.c_str());
+        std::fprintf(stderr, "inventarios: %s (the profile's security definitions are used)\n", saved.Error().c_str());
       }
     }
   }
@@ -173,8 +171,9 @@ int main(int argc, char** argv) {
     auto recent = kw::demo::LoadRecent(recentFile, warning);
     if (!warning.empty()) std::fprintf(stderr, "inventarios: %s\n", warning.c_str());
     hub.SetRecent(std::move(recent), [recentFile](const std::vector<std::string>& list) {
-      std::string failure;
-      if (!kw::demo::SaveRecent(recentFile, list, failure)) std::fprintf(stderr, "inventarios: %s\n", failure.c_str());
+      if (const auto saved = kw::demo::SaveRecent(recentFile, list); !saved) {
+        std::fprintf(stderr, "inventarios: %s\n", saved.Error().c_str());
+      }
     });
   }
   kw::demo::DemoSiblings siblings(*profile, userData.savedProfile, desk);

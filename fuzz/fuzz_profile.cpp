@@ -9,18 +9,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view json(reinterpret_cast<const char*>(data), size);
-  std::string error;
-  const auto profile = kw::demo::ParseProfile(json, "fuzz-profile.json", error);
+  const auto profile = kw::demo::ParseProfile(json, "fuzz-profile.json");
   if (!profile) {
+    const std::string& error = profile.Error();
     FUZZ_CHECK(error.starts_with("fuzz-profile.json"));
     FUZZ_CHECK(error.find('\n') == std::string::npos);
     FUZZ_CHECK(kw::IsValidUtf8(error));
     return 0;
   }
   const auto written = kw::demo::ProfileToJson(*profile);
-  std::string again;
-  const auto reread = kw::demo::ParseProfile(written, "fuzz-profile.json", again);
-  FUZZ_CHECK(reread.has_value());
+  const auto reread = kw::demo::ParseProfile(written, "fuzz-profile.json");
+  FUZZ_CHECK(reread.HasValue());
   FUZZ_CHECK(kw::demo::ProfileToJson(*reread) == written);
   return 0;
 }

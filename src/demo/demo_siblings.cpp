@@ -188,7 +188,7 @@ ThreadNumber DemoSiblings::Start(std::string_view name, std::size_t stackSize, s
           desk_.RunProcedure(exported, self, arg);
         }
         // A menu that hid itself for this procedure comes back, and the host hears of it.
-        threads::Post(caller, PostedEvent{EventCode::ShowAgain});
+        static_cast<void>(threads::Post(caller, PostedEvent{EventCode::ShowAgain}));
         threads::Notify(kProcedureEnded, kHostThread, self);
         std::lock_guard done(mutex_);
         running_.erase(self);

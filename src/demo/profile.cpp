@@ -99,11 +99,8 @@ json TextJson(const std::string& latin1) { return Utf8FromLatin1(latin1); }
 
 }  // namespace
 
-std::optional<Profile> ParseProfile(std::string_view text, std::string_view fileName, std::string& error) {
-  const auto fail = [&](const InputError& e) {
-    error = std::string(fileName) + ": " + e.Message();
-    return std::nullopt;
-  };
+Result<Profile> ParseProfile(std::string_view text, std::string_view fileName) {
+  const auto fail = [&](const InputError& e) { return Failure{std::string(fileName) + ": " + e.Message()}; };
   auto parsed = usercontext::ParseInput(text);
   if (const auto* e = std::get_if<InputError>(&parsed)) return fail(*e);
   try {
@@ -115,13 +112,10 @@ std::optional<Profile> ParseProfile(std::string_view text, std::string_view file
   }
 }
 
-std::optional<Profile> LoadProfile(const std::filesystem::path& path, std::string& error) {
+Result<Profile> LoadProfile(const std::filesystem::path& path) {
   auto read = usercontext::ReadInput(path.string());
-  if (const auto* e = std::get_if<InputError>(&read)) {
-    error = path.string() + ": " + e->Message();
-    return std::nullopt;
-  }
-  return ParseProfile(std::get<std::string>(read), path.string(), error);
+  if (const auto* e = std::get_if<InputError>(&read)) return Failure{path.string() + ": " + e->Message()};
+  return ParseProfile(std::get<std::string>(read), path.string());
 }
 
 std::string ProfileToJson(const Profile& p) {
@@ -162,12 +156,12 @@ std::string ProfileToJson(const Profile& p) {
   return root.dump(2) + "\n";
 }
 
-bool SaveProfile(const std::filesystem::path& path, const Profile& profile, std::string& error) {
+Result<void> SaveProfile(const std::filesystem::path& path, const Profile& profile) {
   // The profile holds the password: it is readable by its owner only, whatever an older
   // file's mode was.
   auto saved = SafeSave(path, ProfileToJson(profile), SaveOptions{.mode = 0600, .keepMode = false});
-  if (!saved) error = std::move(saved.error);
-  return saved.saved;
+  if (!saved) return Failure{std::move(saved.error)};
+  return {};
 }
 
 }  // namespace kw::demo

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "runtime/result.hpp"
 #include "usercontext/global_names.hpp"
 #include "usercontext/recording_siblings.hpp"
 
@@ -34,17 +34,17 @@ struct Profile {
   bool showWithheldNames = false;
 };
 
-// Parses a profile. On failure returns nothing and sets `error` to one line naming the
-// file and the key (`perfil.json: "globals.QOR:PASO": is longer than 1 characters`); no
-// value of the profile ever appears in it. The limits are the stand-ins' input's
+// Parses a profile. A failure is one line naming the file and the key
+// (`perfil.json: "globals.QOR:PASO": is longer than 1 characters`); no value of the
+// profile ever appears in it. The limits are the stand-ins' input's
 // (usercontext/stand_in_input.hpp): 4 MiB, 64 levels, no key twice.
-std::optional<Profile> ParseProfile(std::string_view json, std::string_view fileName, std::string& error);
-std::optional<Profile> LoadProfile(const std::filesystem::path& path, std::string& error);
+Result<Profile> ParseProfile(std::string_view json, std::string_view fileName);
+Result<Profile> LoadProfile(const std::filesystem::path& path);
 
 std::string ProfileToJson(const Profile& profile);
-// Saves the profile whole, mode 0600 (an older file's mode is not kept); false (and
-// `error`, one line) when it could not, with the old file untouched. A profile that is a
-// symbolic link is refused.
-bool SaveProfile(const std::filesystem::path& path, const Profile& profile, std::string& error);
+// Saves the profile whole, mode 0600 (an older file's mode is not kept); a failure (one
+// line) when it could not, with the old file untouched. A profile that is a symbolic link
+// is refused.
+Result<void> SaveProfile(const std::filesystem::path& path, const Profile& profile);
 
 }  // namespace kw::demo

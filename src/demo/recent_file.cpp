@@ -70,7 +70,7 @@ std::vector<std::string> LoadRecent(const std::filesystem::path& path, std::stri
   return recent;
 }
 
-bool SaveRecent(const std::filesystem::path& path, const std::vector<std::string>& recent, std::string& error) {
+Result<void> SaveRecent(const std::filesystem::path& path, const std::vector<std::string>& recent) {
   json list = json::array();
   for (std::size_t i = 0; i < recent.size() && i < kRecentMax; ++i) {
     json node = json::array();
@@ -86,8 +86,8 @@ bool SaveRecent(const std::filesystem::path& path, const std::vector<std::string
   const json doc = {{"recent", std::move(list)}};
   // Saved from the GUI thread: another program's hold on the lock is waited for only briefly.
   const PrivateSave saved = SavePrivateFile(path, doc.dump(2) + "\n", std::chrono::milliseconds(250));
-  error = saved.error;
-  return saved.saved;
+  if (!saved.saved) return Failure{saved.error};
+  return {};
 }
 
 }  // namespace kw::demo

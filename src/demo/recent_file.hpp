@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/result.hpp"
+
 namespace kw::demo {
 
 constexpr std::size_t kRecentMax = 20;
@@ -27,8 +29,8 @@ std::filesystem::path RecentFileFor(const std::filesystem::path& folder, std::st
 // there but cannot be read as a recent list, and stays empty otherwise.
 std::vector<std::string> LoadRecent(const std::filesystem::path& path, std::string& warning);
 
-// Saves the list whole; false and `error` (one line) when it could not, also when another
-// program has held the file's lock for a quarter of a second.
-bool SaveRecent(const std::filesystem::path& path, const std::vector<std::string>& recent, std::string& error);
+// Saves the list whole; a failure (one line) when it could not, also when another program
+// has held the file's lock for a quarter of a second.
+Result<void> SaveRecent(const std::filesystem::path& path, const std::vector<std::string>& recent);
 
 }  // namespace kw::demo

@@ -9,10 +9,11 @@ void AnswerQueue::Push(std::int32_t button) {
   answers_.push_back(button);
 }
 
-std::int32_t AnswerQueue::Next(const MessageBoxRequest& request) {
+Button AnswerQueue::Next(const MessageBoxRequest& request) {
   std::lock_guard lock(mutex_);
   if (answers_.empty()) return SafeAnswer(request);
-  const std::int32_t answer = answers_.front();
+  // A scenario may answer with any code, even one the box does not offer: it is passed on as given.
+  const auto answer = static_cast<Button>(answers_.front());
   answers_.pop_front();
   return answer;
 }

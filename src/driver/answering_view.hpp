@@ -23,7 +23,7 @@ class AnswerQueue {
 
   void Push(std::int32_t button);
   // The next queued answer, or the safe answer to `request` when none is left.
-  std::int32_t Next(const MessageBoxRequest& request);
+  Button Next(const MessageBoxRequest& request);
   // A view factory whose views answer from this queue; the queue outlives every window.
   ViewFactory Views();
   std::size_t ViewsMade() const;
@@ -37,7 +37,7 @@ class AnswerQueue {
 class AnsweringView final : public WindowObserver {
  public:
   explicit AnsweringView(AnswerQueue& answers) : answers_(answers) {}
-  std::int32_t AskMessageBox(const MessageBoxRequest& request) override { return answers_.Next(request); }
+  Button AskMessageBox(const MessageBoxRequest& request) override { return answers_.Next(request); }
 
  private:
   AnswerQueue& answers_;

@@ -63,7 +63,8 @@ ThreadNumber StartMenu(std::uint8_t request, std::function<void()> afterReturn) 
 }
 
 bool CloseMenu(ThreadNumber thread, std::chrono::milliseconds timeout) {
-  threads::Post(thread, UserAction{user::Close{}});
+  // A menu already gone takes no Close: WaitEnded reports that it has ended.
+  static_cast<void>(threads::Post(thread, UserAction{user::Close{}}));
   return threads::WaitEnded(thread, timeout);
 }
 

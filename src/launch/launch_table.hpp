@@ -30,9 +30,9 @@ std::span<const LaunchEntry> LaunchTable();  // 75 entries, in the order of comp
 std::span<const LaunchEntry> HelpTable();    // 3 entries, in the order of comparison
 
 // The first row of `table` whose name is equal to `name`; null when none is.
-const LaunchEntry* FindEntry(std::span<const LaunchEntry> table, std::string_view name);
+[[nodiscard]] const LaunchEntry* FindEntry(std::span<const LaunchEntry> table, std::string_view name);
 
 // The exported procedure a name starts: the name in upper case ("KWOC1:BRWMVI").
-std::string ExportedName(std::string_view name);
+[[nodiscard]] std::string ExportedName(std::string_view name);
 
 }  // namespace kw::launch

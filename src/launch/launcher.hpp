@@ -40,7 +40,7 @@ struct LaunchPlan {
 };
 
 // What accepting `node` would do now.
-LaunchPlan PlanLaunch(const tree::NodeRecord& node);
+[[nodiscard]] LaunchPlan PlanLaunch(const tree::NodeRecord& node);
 
 // Launches the node in the QPRC buffer; `window` is the menu's, for the warning and for
 // hiding it.

@@ -96,10 +96,10 @@ SecurityOutcome AltF12Step(MenuData& data) {
   box.buttons = Button::Yes | Button::Cancel;
   box.defaultButton = static_cast<std::int32_t>(Button::Cancel);
   box.style = BoxStyle::SecurityQuestion;
-  const std::int32_t answer = data.window->MessageBox(std::move(box));
+  const Button answer = data.window->MessageBox(std::move(box));
 
-  if (answer == static_cast<std::int32_t>(Button::Cancel)) return SecurityOutcome::Cancelled;
-  if (answer != static_cast<std::int32_t>(Button::Yes)) return SecurityOutcome::Done;
+  if (answer == Button::Cancel) return SecurityOutcome::Cancelled;
+  if (answer != Button::Yes) return SecurityOutcome::Done;
 
   QOR::PROCESO.Set(kMenuProcedure);
   const auto user = QOR::USUARIO.Get();

@@ -35,7 +35,7 @@ constexpr std::array<RightsControl, 5> kRightsControls{{
 enum class ControlEffect : std::uint8_t { None, Disable, Hide };
 
 // What a control's two-character rights code does to it for a menu called with `request`.
-ControlEffect RightsEffect(char sccNoEjec, char sccVer, std::uint8_t request);
+[[nodiscard]] ControlEffect RightsEffect(char sccNoEjec, char sccVer, std::uint8_t request);
 
 // O_VERIFI for the menu procedure itself: 0 = the user may not open the menu.
 std::uint8_t MenuRight();
@@ -62,14 +62,14 @@ struct ControlRightsReport {
 // known, before the next one is asked for. Changes no control: the menu applies each
 // decision as it hears of it (ApplyControlDecision).
 using ControlDecided = std::function<void(const ControlDecision&)>;
-ControlRightsReport DecideControlRights(tree::ProcedureData& data, std::uint8_t request,
-                                        const ControlDecided& decided = {});
+[[nodiscard]] ControlRightsReport DecideControlRights(tree::ProcedureData& data, std::uint8_t request,
+                                                      const ControlDecided& decided = {});
 // Hides or disables the control as its rights say.
 void ApplyControlDecision(Window& window, const ControlDecision& decision);
 
 void AltF11Step();
 
 enum class SecurityOutcome : std::uint8_t { Done, Cancelled, Refused };
-SecurityOutcome AltF12Step(MenuData& data);
+[[nodiscard]] SecurityOutcome AltF12Step(MenuData& data);
 
 }  // namespace kw::menu

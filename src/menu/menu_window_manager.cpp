@@ -194,7 +194,7 @@ void MenuWindowManager::ApplyFind() {
       box.caption = usercontext::kFindPromptCaption;
       box.icon = Icon::Exclamation;
       box.buttons = Button::Yes | Button::No;
-      if (window.MessageBox(std::move(box)) == static_cast<std::int32_t>(Button::Yes)) {
+      if (window.MessageBox(std::move(box)) == Button::Yes) {
         window.Select(+MenuField::List1, tree::WrapFind(data_));
         window.Post(EventCode::Accepted, +MenuField::LocFind);
       }

@@ -53,6 +53,6 @@ std::uint8_t MayRun(std::string_view procedure);
 
 // Decides an opening of the menu called with `request` into `data` (its queues empty),
 // telling `steps` as it goes.
-Opening DecideOpening(tree::ProcedureData& data, std::uint8_t request, OpeningSteps& steps);
+[[nodiscard]] Opening DecideOpening(tree::ProcedureData& data, std::uint8_t request, OpeningSteps& steps);
 
 }  // namespace kw::menu

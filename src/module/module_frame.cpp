@@ -16,6 +16,9 @@ struct ModuleObjects {
   INIClass ini;
 };
 
+// Owned by the load: ModuleStart hands them over here, ModuleEnd takes them back into a
+// unique_ptr. An atomic plain pointer, so that readers on any thread take it without a
+// lock, and no static destructor can free them before the unload hook has run.
 std::atomic<ModuleObjects*> gObjects{nullptr};
 std::atomic<bool> gInitDone{false};
 std::atomic<bool> gKillDone{false};
@@ -83,7 +86,7 @@ void ThreadEnd() { ReleaseErrorStatus(); }
 
 void ModuleStart() {
   if (gObjects.load(std::memory_order_acquire) != nullptr) return;  // loaded once per process
-  auto* objects = new ModuleObjects;
+  auto objects = std::make_unique<ModuleObjects>();
   objects->errors.Init(&ModuleErrorStatus());
   objects->ini.Init("kwomd.INI", 0, 0);
   menu::SetCurrentIniFile(&objects->ini);
@@ -93,21 +96,21 @@ void ModuleStart() {
   objects->fuzzy.SetOption(1, 1);
   objects->fuzzy.SetOption(2, 0);
   menu::SetModuleTranslator(&objects->translator);
-  gObjects.store(objects, std::memory_order_release);
+  gObjects.store(objects.release(), std::memory_order_release);
   gThreadHooks = threads::AddThreadHooks(&ThreadStart, &ThreadEnd);
 }
 
 void ModuleEnd() {
   threads::RemoveThreadHooks(gThreadHooks);
-  auto* objects = gObjects.exchange(nullptr, std::memory_order_acq_rel);
-  if (objects == nullptr) return;
+  std::unique_ptr<ModuleObjects> objects(gObjects.exchange(nullptr, std::memory_order_acq_rel));
+  if (!objects) return;
   objects->fuzzy.Kill();
   objects->translator.Kill();
   objects->ini.Kill();
   menu::SetCurrentIniFile(nullptr);
   menu::SetCurrentErrorHandler(nullptr);
   menu::SetModuleTranslator(nullptr);
-  delete objects;
+  objects.reset();  // the error handler goes before the status it reports to
   ReleaseErrorStatus();
 }
 

@@ -64,7 +64,7 @@ MessageBoxDialog::MessageBoxDialog(const MessageBoxRequest& request, QWidget* pa
     if ((offered & code) == 0) continue;
     QPushButton* button = addButton(QString::fromUtf8(b.text), b.role);
     button->setObjectName(QStringLiteral("button%1").arg(code));
-    codes_[button] = code;
+    codes_[button] = b.code;
     if (code == request.defaultButton) setDefaultButton(button);
     if (code == static_cast<std::int32_t>(Button::Cancel)) setEscapeButton(button);
   }
@@ -73,12 +73,12 @@ MessageBoxDialog::MessageBoxDialog(const MessageBoxRequest& request, QWidget* pa
   if (auto* row = findChild<QDialogButtonBox*>()) row->setFocusProxy(nullptr);
 }
 
-std::int32_t MessageBoxDialog::Answer() const {
+kw::Button MessageBoxDialog::Answer() const {
   const auto it = codes_.find(clickedButton());
   return it == codes_.end() ? SafeAnswer(request_) : it->second;
 }
 
-std::int32_t MessageBoxDialog::Ask(const MessageBoxRequest& request, QWidget* parent) {
+kw::Button MessageBoxDialog::Ask(const MessageBoxRequest& request, QWidget* parent) {
   MessageBoxDialog box(request, parent);
   box.exec();
   return box.Answer();

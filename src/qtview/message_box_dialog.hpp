@@ -17,15 +17,15 @@ class MessageBoxDialog final : public QMessageBox {
  public:
   explicit MessageBoxDialog(const MessageBoxRequest& request, QWidget* parent = nullptr);
 
-  // The code of the button pressed; the request's safe answer when none was.
-  std::int32_t Answer() const;
+  // The button pressed; the request's safe answer when none was.
+  kw::Button Answer() const;
 
   // Shows the box modally and returns the answer.
-  static std::int32_t Ask(const MessageBoxRequest& request, QWidget* parent);
+  static kw::Button Ask(const MessageBoxRequest& request, QWidget* parent);
 
  private:
   MessageBoxRequest request_;
-  std::map<QAbstractButton*, std::int32_t> codes_;
+  std::map<QAbstractButton*, kw::Button> codes_;
 };
 
 }  // namespace kw::qtview

@@ -98,7 +98,7 @@ void QueuedObserver::ContentsChanged(std::int32_t field, const std::string& cont
   });
 }
 
-std::int32_t QueuedObserver::AskMessageBox(const MessageBoxRequest& request) {
+Button QueuedObserver::AskMessageBox(const MessageBoxRequest& request) {
   // The box stands over the window as it is so far.
   Flush();
   {
@@ -112,14 +112,14 @@ std::int32_t QueuedObserver::AskMessageBox(const MessageBoxRequest& request) {
       return v ? v->Ask(request) : SafeAnswer(request);
     }
   }
-  auto answer = std::make_shared<std::promise<std::int32_t>>();
+  auto answer = std::make_shared<std::promise<Button>>();
   auto future = answer->get_future();
   // Whoever drops the call without running it (the hub went away) answers it safely.
   struct Reply {
-    std::shared_ptr<std::promise<std::int32_t>> promise;
+    std::shared_ptr<std::promise<Button>> promise;
     MessageBoxRequest request;
     bool given = false;
-    void Give(std::int32_t code) {
+    void Give(Button code) {
       if (given) return;
       given = true;
       promise->set_value(code);

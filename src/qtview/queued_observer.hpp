@@ -39,7 +39,7 @@ class QueuedObserver final : public WindowObserver {
   void LevelsChanged(std::int32_t field, const std::vector<ListRow>& rows) override;
   void SelectionChanged(std::int32_t field, std::int32_t row) override;
   void ContentsChanged(std::int32_t field, const std::string& contents) override;
-  std::int32_t AskMessageBox(const MessageBoxRequest& request) override;
+  Button AskMessageBox(const MessageBoxRequest& request) override;
 
  private:
   using Call = std::function<void(ViewHub&)>;

@@ -329,7 +329,7 @@ void WindowView::ApplyContents(std::int32_t field, const std::string& contents) 
   }
 }
 
-std::int32_t WindowView::Ask(const MessageBoxRequest& request) {
+Button WindowView::Ask(const MessageBoxRequest& request) {
   // A box stands over its window: the window waiting for its thread shows first.
   ShowIfWaiting();
   return MessageBoxDialog::Ask(request, this);
@@ -478,7 +478,7 @@ void WindowView::Post(UserAction action) {
                         std::holds_alternative<user::OpenBranch>(action) ||
                         std::holds_alternative<user::Accept>(action);
   if (!treeMove || FieldOf(action) != quickField_) acceptedLeaf_.clear();
-  threads::Post(thread_, std::move(action));
+  static_cast<void>(threads::Post(thread_, std::move(action)));
 }
 
 }  // namespace kw::qtview

@@ -53,7 +53,7 @@ class WindowView final : public QWidget {
   void ApplyLevels(std::int32_t field, std::vector<std::int32_t> levels);
   void ApplySelection(std::int32_t field, std::int32_t row);
   void ApplyContents(std::int32_t field, const std::string& contents);
-  std::int32_t Ask(const MessageBoxRequest& request);
+  Button Ask(const MessageBoxRequest& request);
   // The window was closed by its owner: the widget goes away without asking it again.
   void CloseFromModel();
   // Shows the window, restored if the user minimised it, in front and active.

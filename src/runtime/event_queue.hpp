@@ -23,15 +23,15 @@ class KWOMD_RUNTIME_API EventQueue {
   void Post(Event event);
 
   // Owner only: blocks until an event is there and takes it.
-  Event Wait();
+  [[nodiscard]] Event Wait();
   // Owner only: takes an event if one is there.
-  std::optional<Event> TryTake();
+  [[nodiscard]] std::optional<Event> TryTake();
   // Owner only: the event being handled is done (Wait and TryTake start one).
   void Done();
 
   // Blocks until the owner waits on an empty queue with nothing in hand, or has ended,
   // or the time is up; returns whether it became idle or ended. Used by drivers that must see a settled thread.
-  bool WaitIdle(std::chrono::milliseconds timeout);
+  [[nodiscard]] bool WaitIdle(std::chrono::milliseconds timeout);
   std::size_t Size() const;
 
   // The owner has ended: nothing more will be taken; WaitIdle returns at once from now on.

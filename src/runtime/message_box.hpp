@@ -21,6 +21,6 @@ struct MessageBoxRequest {
 
 // The answer of a box that nobody answers: Cancel when it offers Cancel, else No when it
 // offers No, else the first button it offers (OK when it offers none).
-KWOMD_RUNTIME_API std::int32_t SafeAnswer(const MessageBoxRequest& request);
+[[nodiscard]] KWOMD_RUNTIME_API Button SafeAnswer(const MessageBoxRequest& request);
 
 }  // namespace kw

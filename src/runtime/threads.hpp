@@ -36,8 +36,8 @@ KWOMD_RUNTIME_API ThreadNumber Current();
 
 // Starts `procedure` on a new thread with at least `stackSize` bytes of stack and returns
 // the new thread's number, or 0 when no thread could be started.
-KWOMD_RUNTIME_API ThreadNumber Start(Procedure procedure, std::size_t stackSize,
-                   std::optional<std::string> argument = std::nullopt);
+[[nodiscard]] KWOMD_RUNTIME_API ThreadNumber Start(Procedure procedure, std::size_t stackSize,
+                                                   std::optional<std::string> argument = std::nullopt);
 
 // The smallest stack a started thread gets, whatever it asked for.
 KWOMD_RUNTIME_API std::size_t StackFloor();
@@ -47,7 +47,7 @@ KWOMD_RUNTIME_API EventQueue& Queue();
 
 // Posts an event to a thread's queue; false when that thread does not exist (any more).
 // A PostedEvent is marked as coming from outside unless the thread posts to itself.
-KWOMD_RUNTIME_API bool Post(ThreadNumber thread, Event event);
+[[nodiscard]] KWOMD_RUNTIME_API bool Post(ThreadNumber thread, Event event);
 
 // Posts a notification (code, thread, parameter) to `thread`; the sender waits for nothing.
 KWOMD_RUNTIME_API bool Notify(std::int32_t code, ThreadNumber thread, std::int32_t parameter);
@@ -56,13 +56,14 @@ KWOMD_RUNTIME_API bool Notify(std::int32_t code, ThreadNumber thread, std::int32
 // thread does not exist or did not take the call within `timeout`. A call not taken in
 // time is withdrawn and never runs, so it may use what the caller holds; a call taken in
 // time is waited for however long it runs.
-KWOMD_RUNTIME_API bool RunOn(ThreadNumber thread, std::function<void()> call, std::chrono::milliseconds timeout);
+[[nodiscard]] KWOMD_RUNTIME_API bool RunOn(ThreadNumber thread, std::function<void()> call,
+                                           std::chrono::milliseconds timeout);
 
 // Waits until `thread` waits on an empty queue or has ended; false when the time is up.
-KWOMD_RUNTIME_API bool WaitIdle(ThreadNumber thread, std::chrono::milliseconds timeout);
+[[nodiscard]] KWOMD_RUNTIME_API bool WaitIdle(ThreadNumber thread, std::chrono::milliseconds timeout);
 
 // Waits until `thread` has ended; false when the time is up.
-KWOMD_RUNTIME_API bool WaitEnded(ThreadNumber thread, std::chrono::milliseconds timeout);
+[[nodiscard]] KWOMD_RUNTIME_API bool WaitEnded(ThreadNumber thread, std::chrono::milliseconds timeout);
 
 KWOMD_RUNTIME_API bool Exists(ThreadNumber thread);
 

@@ -124,12 +124,13 @@ void Window::AddAlert(std::int32_t key) {
 
 void Window::Post(EventCode code, std::int32_t field) {
   if (auto* probe = CurrentProbe()) probe->EventPosted(code, field);
-  threads::Post(thread_, PostedEvent{code, field});
+  // The window's thread runs as long as the window does: the post cannot miss.
+  static_cast<void>(threads::Post(thread_, PostedEvent{code, field}));
 }
 
 void Window::PressKey(std::int32_t key) {
   if (auto* probe = CurrentProbe()) probe->KeyPressed(key);
-  threads::Post(thread_, UserAction{user::PressKey{key}});
+  static_cast<void>(threads::Post(thread_, UserAction{user::PressKey{key}}));
 }
 
 void Window::Display() {
@@ -186,9 +187,9 @@ void Window::PublishRows(std::int32_t field, bool force) {
   }
 }
 
-std::int32_t Window::MessageBox(MessageBoxRequest request) {
-  const std::int32_t answer = view_ ? view_->AskMessageBox(request) : SafeAnswer(request);
-  if (auto* probe = CurrentProbe()) probe->MessageShown(request, answer);
+Button Window::MessageBox(MessageBoxRequest request) {
+  const Button answer = view_ ? view_->AskMessageBox(request) : SafeAnswer(request);
+  if (auto* probe = CurrentProbe()) probe->MessageShown(request, static_cast<std::int32_t>(answer));
   return answer;
 }
 

@@ -69,7 +69,8 @@ class KWOMD_RUNTIME_API Window {
   void Display();
   void Update();
 
-  std::int32_t MessageBox(MessageBoxRequest request);
+  // Shows the box (the safe answer when no view shows it) and returns the button pressed.
+  Button MessageBox(MessageBoxRequest request);
 
   // The event being handled.
   const WindowEvent& CurrentEvent() const { return current_; }
@@ -85,17 +86,17 @@ class KWOMD_RUNTIME_API Window {
   // whatever view or driver reports the action, so a view that forgets to grey out a
   // control, or a second double-click still queued when the window hid itself, still
   // cannot get past the per-control rights.
-  std::optional<Refusal> Refuses(const UserAction& action) const;
+  [[nodiscard]] std::optional<Refusal> Refuses(const UserAction& action) const;
   // Why the window would refuse a posted event: one that another thread posted is taken
   // only when it is one of the events that come from outside (TakenFromOutside).
-  std::optional<Refusal> Refuses(const PostedEvent& posted) const;
+  [[nodiscard]] std::optional<Refusal> Refuses(const PostedEvent& posted) const;
 
   // Applies what the user did and returns the event the window manager is to handle, or
   // nothing when the action raises no event or is refused (the probe hears of a refusal).
-  std::optional<WindowEvent> Take(const UserAction& action);
+  [[nodiscard]] std::optional<WindowEvent> Take(const UserAction& action);
   // The event the window manager is to handle for a posted one, or nothing when it is
   // refused (the probe hears of it).
-  std::optional<WindowEvent> Take(const PostedEvent& posted);
+  [[nodiscard]] std::optional<WindowEvent> Take(const PostedEvent& posted);
   void SetCurrent(WindowEvent event) { current_ = event; }
 
   // A copy of what a view shows, for views and inspectors.

@@ -57,8 +57,8 @@ class KWOMD_RUNTIME_API WindowObserver {
   virtual void LevelsChanged(std::int32_t field, const std::vector<ListRow>& rows) { RowsChanged(field, rows); }
   virtual void SelectionChanged(std::int32_t /*field*/, std::int32_t /*row*/) {}
   virtual void ContentsChanged(std::int32_t /*field*/, const std::string& /*contents*/) {}
-  // Shows a modal box and returns the code of the button pressed; blocks the window's thread.
-  virtual std::int32_t AskMessageBox(const MessageBoxRequest& request) = 0;
+  // Shows a modal box and returns the button pressed; blocks the window's thread.
+  virtual Button AskMessageBox(const MessageBoxRequest& request) = 0;
 };
 
 }  // namespace kw

@@ -264,7 +264,7 @@ class Runner {
   // What the user does goes to the menu opened last.
   void UserDoes(UserAction action) {
     if (menus_.empty()) return;
-    threads::Post(menus_.back(), std::move(action));
+    static_cast<void>(threads::Post(menus_.back(), std::move(action)));
   }
 
   void Snapshot() {
@@ -336,7 +336,8 @@ class Runner {
         if (!menus_.empty()) {
           const ThreadNumber t = menus_.back();
           const auto code = static_cast<EventCode>(step.number);
-          OnAnotherThread([t, code] { threads::Post(t, PostedEvent{code}); }, "the thread that posts the event");
+          OnAnotherThread([t, code] { static_cast<void>(threads::Post(t, PostedEvent{code})); },
+                          "the thread that posts the event");
         }
         break;
       case StepKind::Set:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 
 #include "runtime/latin1.hpp"
 #include "usercontext/menu_messages.hpp"
@@ -24,13 +25,13 @@ NodeIndex& Walkable(ProcedureData& data) {
 
 // Makes every level positive; a record is written only where it was closed.
 void OpenEvery(NodeQueue& qprc, NodeIndex& index) {
-  NodeIndex::Entry* entries = index.Entries();
-  const auto n = static_cast<std::int32_t>(index.Nodes());
+  const std::span<NodeIndex::Entry> entries = index.Entries();
+  const auto n = static_cast<std::int32_t>(entries.size());
   for (std::int32_t i = 0; i < n; ++i) {
-    const std::int32_t level = entries[i].level;
-    if (level < 0) {
-      entries[i].level = -level;
-      qprc.MutableAt(i + 1).LEVEL = -level;
+    NodeIndex::Entry& entry = entries[static_cast<std::size_t>(i)];
+    if (entry.level < 0) {
+      entry.level = -entry.level;
+      qprc.MutableAt(i + 1).LEVEL = entry.level;
     }
   }
   index.Reseal(qprc);
@@ -41,17 +42,18 @@ void OpenEvery(NodeQueue& qprc, NodeIndex& index) {
 void CollapseAll(ProcedureData& data) {
   auto& qprc = data.QPRC;
   auto& index = Walkable(data);
-  NodeIndex::Entry* entries = index.Entries();
+  const std::span<NodeIndex::Entry> entries = index.Entries();
   // From the last node back, so that each depth is read once; a record is written only
   // where its level changes.
   std::int32_t next = 0;  // the depth of the node after
-  for (auto i = static_cast<std::int32_t>(index.Nodes()) - 1; i >= 0; --i) {
-    const std::int32_t level = entries[i].level;
+  for (auto i = static_cast<std::int32_t>(entries.size()) - 1; i >= 0; --i) {
+    NodeIndex::Entry& entry = entries[static_cast<std::size_t>(i)];
+    const std::int32_t level = entry.level;
     const std::int32_t d = Depth(level);
     const std::int32_t closed = d < next ? -d : d;
     next = d;
     if (closed != level) {
-      entries[i].level = closed;
+      entry.level = closed;
       qprc.MutableAt(i + 1).LEVEL = closed;
     }
   }
@@ -129,15 +131,15 @@ JumpResult JumpToText(ProcedureData& data, std::int32_t chosenRow) {
   const std::int32_t n = qprc.Records();
   auto& index = Walkable(data);
   const std::uint32_t number = index.TextOf(wanted.Clipped());
-  NodeIndex::Entry* entries = index.Entries();
+  const std::span<NodeIndex::Entry> entries = index.Entries();
   std::int32_t first = 0;
   for (std::int32_t i = 0; i < n; ++i) {
-    const std::int32_t level = entries[i].level;
-    if (level < 0) {
-      entries[i].level = -level;
-      qprc.MutableAt(i + 1).LEVEL = -level;
+    NodeIndex::Entry& entry = entries[static_cast<std::size_t>(i)];
+    if (entry.level < 0) {
+      entry.level = -entry.level;
+      qprc.MutableAt(i + 1).LEVEL = entry.level;
     }
-    if (first == 0 && entries[i].text == number) first = i + 1;
+    if (first == 0 && entry.text == number) first = i + 1;
   }
   index.Reseal(qprc);
   // The buffers end as opening every node and then looking for the text leave them: the

@@ -62,7 +62,7 @@ struct FindResult {
 
 // Looks for LOC:FIND (whole or contained by LOC:EXACT) from the row after `selectedRow`,
 // or from row 1 when the last prompt was answered Yes.
-FindResult Find(ProcedureData& data, std::int32_t selectedRow, ListPlace place);
+[[nodiscard]] FindResult Find(ProcedureData& data, std::int32_t selectedRow, ListPlace place);
 
 // The user answered Yes to Find's prompt: the next Find starts at row 1. Returns the row
 // to select meanwhile.
@@ -75,7 +75,7 @@ struct JumpResult {
 
 // The text of QLIST's row `chosenRow` (the row of the text list): opens every node and
 // finds the first node with that text.
-JumpResult JumpToText(ProcedureData& data, std::int32_t chosenRow);
+[[nodiscard]] JumpResult JumpToText(ProcedureData& data, std::int32_t chosenRow);
 
 // The first node of LOC:PREVPROCESO's procedure: opens every node and reads it. Returns
 // the row to select; 0 when the name is blank or no node has it (nothing changed then).

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,7 @@ class NodeIndex {
     std::uint32_t text = 0;
     std::int32_t level = 0;
   };
-  Entry* Entries() { return nodes_.data(); }
+  std::span<Entry> Entries() { return nodes_; }
 
   std::size_t Nodes() const { return nodes_.size(); }
   // Node `position` (from 1): its level, the number of its text and its text.

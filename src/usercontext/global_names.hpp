@@ -40,7 +40,7 @@ struct GlobalName {
 
 // Every global by name: the texts, then the rights bytes, then the bring-back flag.
 KWOMD_USERCONTEXT_API std::span<const GlobalName> GlobalNames();
-KWOMD_USERCONTEXT_API const GlobalName* FindGlobal(std::string_view name);
+[[nodiscard]] KWOMD_USERCONTEXT_API const GlobalName* FindGlobal(std::string_view name);
 
 // Writes a text global (Latin-1; cut to its width) or a number global (bytes keep the
 // low 8 bits). False when `name` names no global of that kind.
@@ -50,8 +50,8 @@ KWOMD_USERCONTEXT_API bool SetGlobalNumber(std::string_view name, std::int64_t v
 KWOMD_USERCONTEXT_API bool SetGlobal(std::string_view name, const GlobalValue& value);
 
 // A text global's value with trailing blanks cut, or a number global's value.
-KWOMD_USERCONTEXT_API std::optional<std::string> GlobalText(std::string_view name);
-KWOMD_USERCONTEXT_API std::optional<std::int64_t> GlobalNumber(std::string_view name);
+[[nodiscard]] KWOMD_USERCONTEXT_API std::optional<std::string> GlobalText(std::string_view name);
+[[nodiscard]] KWOMD_USERCONTEXT_API std::optional<std::int64_t> GlobalNumber(std::string_view name);
 
 // Every text global blank and every number 0, as before any module has set one.
 KWOMD_USERCONTEXT_API void ClearGlobals();

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -22,6 +22,7 @@
 namespace kw::usercontext {
 
 // Keeps the file's order of keys, so that an error names the first wrong key as written.
+// Declared only: a unit that reads the values includes <nlohmann/json.hpp> itself.
 using InputJson = nlohmann::ordered_json;
 
 constexpr std::size_t kInputLimit = std::size_t{4} << 20;  // 4 MiB
@@ -37,10 +38,10 @@ struct InputError {
 
 // The file's bytes, at most kInputLimit of them; "-" reads standard input. An error is a
 // reason without the file's name: "cannot be read: Is a directory", "is larger than 4 MiB".
-std::variant<std::string, InputError> ReadInput(const std::string& path);
+[[nodiscard]] std::variant<std::string, InputError> ReadInput(const std::string& path);
 
 // The text parsed: valid UTF-8, valid JSON, within the limits, no key twice in an object.
-std::variant<InputJson, InputError> ParseInput(std::string_view text);
+[[nodiscard]] std::variant<InputJson, InputError> ParseInput(std::string_view text);
 
 // Checked values; each throws InputError naming `key`.
 const InputJson& ExpectObject(const InputJson& value, const std::string& key);

@@ -58,9 +58,8 @@ class TempDir {
 }  // namespace
 
 TEST(Profile, ReadsAGoodProfileWhole) {
-  std::string error;
-  const auto p = ParseProfile(kGood, "p.json", error);
-  ASSERT_TRUE(p) << error;
+  const auto p = ParseProfile(kGood, "p.json");
+  ASSERT_TRUE(p) << p.Error();
   using kw::usercontext::GlobalValue;
   EXPECT_EQ(p->globals.at("QOR:USUARIO"), GlobalValue{std::string("DEMO")});
   EXPECT_EQ(p->globals.at("GLO:BODEGA"), GlobalValue{std::string()});
@@ -76,8 +75,8 @@ TEST(Profile, ReadsAGoodProfileWhole) {
   EXPECT_TRUE(p->showWithheldNames);
 
   // What is written back reads the same.
-  const auto again = ParseProfile(ProfileToJson(*p), "p.json", error);
-  ASSERT_TRUE(again) << error;
+  const auto again = ParseProfile(ProfileToJson(*p), "p.json");
+  ASSERT_TRUE(again) << again.Error();
   EXPECT_TRUE(again->showWithheldNames);
   EXPECT_EQ(again->globals, p->globals);
   EXPECT_EQ(again->answers.scc, p->answers.scc);
@@ -88,12 +87,11 @@ TEST(Profile, ReadsAGoodProfileWhole) {
 // save; false and absent read alike.
 TEST(Profile, WithheldNamesAreShownOnlyWhenTheProfileSaysSo) {
   for (const char* json : {"{}", R"({"show_withheld_names": false})"}) {
-    std::string error;
-    const auto p = ParseProfile(json, "p.json", error);
-    ASSERT_TRUE(p) << error;
+    const auto p = ParseProfile(json, "p.json");
+    ASSERT_TRUE(p) << p.Error();
     EXPECT_FALSE(p->showWithheldNames) << json;
-    const auto again = ParseProfile(ProfileToJson(*p), "p.json", error);
-    ASSERT_TRUE(again) << error;
+    const auto again = ParseProfile(ProfileToJson(*p), "p.json");
+    ASSERT_TRUE(again) << again.Error();
     EXPECT_FALSE(again->showWithheldNames) << json;
   }
 }
@@ -107,9 +105,8 @@ TEST(Profile, GivesEveryGlobalOfTheTable) {
     globals += (globals.empty() ? "\"" : ", \"") + std::string(g.name) + "\": ";
     globals += g.kind == uc::GlobalKind::Text ? "\"Ñ\"" : "7";
   }
-  std::string error;
-  const auto p = ParseProfile(R"({"globals": {)" + globals + "}}", "p.json", error);
-  ASSERT_TRUE(p) << error;
+  const auto p = ParseProfile(R"({"globals": {)" + globals + "}}", "p.json");
+  ASSERT_TRUE(p) << p.Error();
   uc::ClearGlobals();
   ApplyGlobals(*p);
   for (const auto& g : uc::GlobalNames()) {
@@ -162,8 +159,9 @@ TEST(Profile, RefusesBadProfilesNamingTheKey) {
       {"{\"globals\": {\"QOR:\\nX\": 1}}", "globals.QOR:?X"},
   };
   for (const auto& c : cases) {
-    std::string error;
-    EXPECT_FALSE(ParseProfile(c.json, "perfil.json", error)) << c.json;
+    const auto parsed = ParseProfile(c.json, "perfil.json");
+    ASSERT_FALSE(parsed) << c.json;
+    const std::string& error = parsed.Error();
     const std::string where = *c.key ? std::string("perfil.json: \"") + c.key + "\": " : "perfil.json: a profile is";
     EXPECT_EQ(error.rfind(where, 0), 0u) << c.json << " -> " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
@@ -171,44 +169,47 @@ TEST(Profile, RefusesBadProfilesNamingTheKey) {
 }
 
 TEST(Profile, ErrorsNeverQuoteTheProfile) {
-  std::string error;
   // Broken JSON right after the password: the parser's own message would quote it.
-  EXPECT_FALSE(ParseProfile(R"({"globals": {"QOR:PASSWORD": "secreto" "x"}})", "p.json", error));
-  EXPECT_EQ(error.find("secreto"), std::string::npos) << error;
-  EXPECT_NE(error.find("p.json: not valid JSON"), std::string::npos) << error;
-  EXPECT_FALSE(ParseProfile(R"({"globals": {"QOR:PASSWORD": "secretosecretosecreto1"}})", "p.json", error));
-  EXPECT_EQ(error.find("secreto"), std::string::npos) << error;
+  const auto broken = ParseProfile(R"({"globals": {"QOR:PASSWORD": "secreto" "x"}})", "p.json");
+  ASSERT_FALSE(broken);
+  EXPECT_EQ(broken.Error().find("secreto"), std::string::npos) << broken.Error();
+  EXPECT_NE(broken.Error().find("p.json: not valid JSON"), std::string::npos) << broken.Error();
+  const auto overlong = ParseProfile(R"({"globals": {"QOR:PASSWORD": "secretosecretosecreto1"}})", "p.json");
+  ASSERT_FALSE(overlong);
+  EXPECT_EQ(overlong.Error().find("secreto"), std::string::npos) << overlong.Error();
 }
 
 TEST(Profile, LoadReportsUnreadableFiles) {
-  std::string error;
-  EXPECT_FALSE(LoadProfile("/nonexistent/perfil.json", error));
-  EXPECT_EQ(error.rfind("/nonexistent/perfil.json: cannot be read", 0), 0u) << error;
+  const auto missing = LoadProfile("/nonexistent/perfil.json");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.Error().rfind("/nonexistent/perfil.json: cannot be read", 0), 0u) << missing.Error();
   const TempDir dir;
-  EXPECT_FALSE(LoadProfile(dir, error));
-  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+  const auto folder = LoadProfile(dir);
+  ASSERT_FALSE(folder);
+  EXPECT_NE(folder.Error().find("cannot be read"), std::string::npos) << folder.Error();
 }
 
 TEST(Profile, FailedSaveLeavesTheOldFileWhole) {
   const TempDir dir;
   const auto file = dir / "perfil.json";
   { std::ofstream(file) << kGood; }
-  std::string error;
-  auto p = ParseProfile(kGood, file.string(), error);
-  ASSERT_TRUE(p);
+  auto p = ParseProfile(kGood, file.string());
+  ASSERT_TRUE(p) << p.Error();
   p->answers.scc["?Button7"] = "1";
   // The save's lock file beside it cannot be made: a directory stands in its place.
   std::filesystem::create_directories(dir / "perfil.json.lock");
-  EXPECT_FALSE(SaveProfile(file, *p, error));
-  EXPECT_NE(error.find("cannot be saved"), std::string::npos) << error;
+  const auto refused = SaveProfile(file, *p);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.Error().find("cannot be saved"), std::string::npos) << refused.Error();
   std::stringstream old;
   old << std::ifstream(file).rdbuf();
   EXPECT_EQ(old.str(), kGood);
 
   std::filesystem::remove(dir / "perfil.json.lock");
-  ASSERT_TRUE(SaveProfile(file, *p, error)) << error;
-  const auto saved = LoadProfile(file, error);
-  ASSERT_TRUE(saved) << error;
+  const auto written = SaveProfile(file, *p);
+  ASSERT_TRUE(written) << written.Error();
+  const auto saved = LoadProfile(file);
+  ASSERT_TRUE(saved) << saved.Error();
   EXPECT_EQ(saved->answers.scc.at("?Button7"), "1");
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     EXPECT_FALSE(entry.path().filename().string().starts_with(".perfil.json.save-")) << entry.path();
@@ -263,9 +264,8 @@ TEST(DemoSiblings, SecurityDefinitionIsSavedAndAnsweredFrom) {
   const TempDir dir;
   const auto file = dir / "perfil.json";
   { std::ofstream(file) << kGood; }
-  std::string error;
-  auto profile = LoadProfile(file, error);
-  ASSERT_TRUE(profile) << error;
+  auto profile = LoadProfile(file);
+  ASSERT_TRUE(profile) << profile.Error();
   FakeDesk desk;
   DemoSiblings siblings(*profile, file, desk);
   kw::usercontext::ControlQueue controls;
@@ -279,8 +279,8 @@ TEST(DemoSiblings, SecurityDefinitionIsSavedAndAnsweredFrom) {
   siblings.QOR045(controls, fields);
   EXPECT_EQ(siblings.LEERSCC("INVENTARIOS", "Kwomd:TreeApp", "?Button7", "ADMI", std::nullopt), "1D");
   EXPECT_EQ(siblings.LEERSCC("INVENTARIOS", "Kwomd:TreeApp", "?Button1", "ADMI", std::nullopt), "");
-  auto saved = LoadProfile(file, error);
-  ASSERT_TRUE(saved) << error;
+  auto saved = LoadProfile(file);
+  ASSERT_TRUE(saved) << saved.Error();
   EXPECT_EQ(saved->answers.scc, (std::map<std::string, std::string>{{"?Button7", "1D"}}));
 
   // The save's lock file cannot be opened: a directory stands in its place.
@@ -289,8 +289,8 @@ TEST(DemoSiblings, SecurityDefinitionIsSavedAndAnsweredFrom) {
   desk.rights = std::map<std::string, std::string>{{"?Button1", "1"}, {"?Button7", ""}};
   siblings.QOR045(controls, fields);
   EXPECT_EQ(siblings.LEERSCC("INVENTARIOS", "Kwomd:TreeApp", "?Button7", "ADMI", std::nullopt), "1D");
-  saved = LoadProfile(file, error);
-  ASSERT_TRUE(saved) << error;
+  saved = LoadProfile(file);
+  ASSERT_TRUE(saved) << saved.Error();
   EXPECT_EQ(saved->answers.scc, (std::map<std::string, std::string>{{"?Button7", "1D"}}));
   ASSERT_FALSE(desk.told.empty());
   EXPECT_NE(desk.told.back().find("No se pudo guardar"), std::string::npos);
@@ -301,9 +301,8 @@ TEST(DemoSiblings, SecurityDefinitionIsSavedAndAnsweredFrom) {
 // A started procedure runs on its own thread and, when it ends, asks the menu's thread
 // to show the menu again; a name the profile makes fail starts nothing.
 TEST(DemoSiblings, StartedProcedureBringsTheMenuBack) {
-  std::string error;
-  auto profile = ParseProfile(kGood, "p.json", error);
-  ASSERT_TRUE(profile) << error;
+  auto profile = ParseProfile(kGood, "p.json");
+  ASSERT_TRUE(profile) << profile.Error();
   FakeDesk desk;
   desk.warehouse = "02";
   DemoSiblings siblings(*profile, "p.json", desk);
@@ -356,9 +355,8 @@ TEST(DemoSiblings, HelpIndexWithNoHomeGoesToAPrivateFolder) {
   ::unsetenv("XDG_CACHE_HOME");
   ::setenv("TMPDIR", tmp.c_str(), 1);
 
-  std::string error;
-  auto profile = ParseProfile(kGood, "p.json", error);
-  ASSERT_TRUE(profile) << error;
+  auto profile = ParseProfile(kGood, "p.json");
+  ASSERT_TRUE(profile) << profile.Error();
   FakeDesk desk;
   DemoSiblings siblings(*profile, std::filesystem::path(dir) / "p.json", desk);
   kw::usercontext::NodeQueue nodes;
@@ -393,9 +391,8 @@ TEST(DemoSiblings, HelpIndexIsTheUsersAloneInTheDemosCacheFolder) {
     const char* v = std::getenv(name);
     saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
   }
-  std::string error;
-  auto profile = ParseProfile(kGood, "p.json", error);
-  ASSERT_TRUE(profile) << error;
+  auto profile = ParseProfile(kGood, "p.json");
+  ASSERT_TRUE(profile) << profile.Error();
   FakeDesk desk;
   DemoSiblings siblings(*profile, std::filesystem::path(dir) / "p.json", desk);
   kw::usercontext::NodeQueue nodes;
@@ -446,9 +443,8 @@ TEST(DemoSiblings, HelpIndexIsNotWrittenThroughALinkToAnotherUsersFolder) {
   const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
   ::setenv("XDG_CACHE_HOME", shared.c_str(), 1);
 
-  std::string error;
-  auto profile = ParseProfile(kGood, "p.json", error);
-  ASSERT_TRUE(profile) << error;
+  auto profile = ParseProfile(kGood, "p.json");
+  ASSERT_TRUE(profile) << profile.Error();
   FakeDesk desk;
   DemoSiblings siblings(*profile, std::filesystem::path(dir) / "p.json", desk);
   kw::usercontext::NodeQueue nodes;

@@ -36,8 +36,8 @@ TEST_F(RecentFileTest, SavedWholeAndPrivateAndReadBackAsWritten) {
   EXPECT_EQ(file.filename(), "recent-MU%D1OZ.json");
   std::vector<std::string> recent;
   for (int i = 0; i < 25; ++i) recent.push_back("Sistema de Inventarios\x1F" "Cat\xE1logo " + std::to_string(i));
-  std::string error;
-  ASSERT_TRUE(kw::demo::SaveRecent(file, recent, error)) << error;
+  const auto saved = kw::demo::SaveRecent(file, recent);
+  ASSERT_TRUE(saved) << saved.Error();
   struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);

@@ -125,17 +125,16 @@ TEST(OpenMenus, AReadRunsOnTheMenusThreadWhileItRunsAndNotAfter) {
 TEST(AnswerQueue, QueuedAnswersInOrderThenTheSafeOne) {
   constexpr auto kOk = static_cast<std::int32_t>(Button::Ok);
   constexpr auto kYes = static_cast<std::int32_t>(Button::Yes);
-  constexpr auto kNo = static_cast<std::int32_t>(Button::No);
   MessageBoxRequest request;
   request.buttons = Button::Yes | Button::No;
   request.defaultButton = kYes;
   AnswerQueue answers(std::vector<std::int32_t>{kYes, kOk});
   answers.Push(kYes);
-  EXPECT_EQ(answers.Next(request), kYes);
-  EXPECT_EQ(answers.Next(request), kOk);
-  EXPECT_EQ(answers.Next(request), kYes);
-  EXPECT_EQ(answers.Next(request), kNo);  // the safe answer, once the queue is empty
-  EXPECT_EQ(answers.Next(request), kNo);
+  EXPECT_EQ(answers.Next(request), Button::Yes);
+  EXPECT_EQ(answers.Next(request), Button::Ok);
+  EXPECT_EQ(answers.Next(request), Button::Yes);
+  EXPECT_EQ(answers.Next(request), Button::No);  // the safe answer, once the queue is empty
+  EXPECT_EQ(answers.Next(request), Button::No);
 }
 
 }  // namespace

@@ -28,9 +28,9 @@ constexpr std::int32_t kAltF12 = static_cast<std::int32_t>(KeyCode::AltF12);
 // A view whose message boxes are answered only after a long wait, with Yes.
 class SlowView final : public WindowObserver {
  public:
-  std::int32_t AskMessageBox(const MessageBoxRequest&) override {
+  Button AskMessageBox(const MessageBoxRequest&) override {
     std::this_thread::sleep_for(1500ms);
-    return static_cast<std::int32_t>(Button::Yes);
+    return Button::Yes;
   }
 };
 
@@ -87,13 +87,14 @@ TEST_F(MenuFaultsTest, SlowMessageBoxHoldsTheMenuAndLosesNothing) {
   const auto thread = menu.Open();
   const auto row = menu.RowOf("Movimiento de Inventarios");
 
-  threads::Post(thread, UserAction{user::SelectRow{+MenuField::List1, row}});
+  EXPECT_TRUE(threads::Post(thread, UserAction{user::SelectRow{+MenuField::List1, row}}));
   const auto start = Clock::now();
-  threads::Post(thread, UserAction{user::Accept{+MenuField::List1}});  // no warehouse: the warning, answered slowly
+  // No warehouse: the warning, answered slowly.
+  EXPECT_TRUE(threads::Post(thread, UserAction{user::Accept{+MenuField::List1}}));
   std::this_thread::sleep_for(100ms);
   // Meanwhile: another thread hides nothing, brings back nothing, the user goes on.
-  threads::Post(thread, PostedEvent{EventCode::ShowAgain});
-  threads::Post(thread, UserAction{user::Accept{+MenuField::Button7}});
+  EXPECT_TRUE(threads::Post(thread, PostedEvent{EventCode::ShowAgain}));
+  EXPECT_TRUE(threads::Post(thread, UserAction{user::Accept{+MenuField::Button7}}));
   ASSERT_TRUE(menu.Settle());
   EXPECT_GE(Clock::now() - start, 1400ms);
 
@@ -115,9 +116,9 @@ TEST_F(MenuFaultsTest, SlowSecurityDefinitionThenCloseReturns) {
   const auto thread = menu.Open();
   menu.QueueAnswer(static_cast<std::int32_t>(Button::Yes));
   const auto start = Clock::now();
-  threads::Post(thread, UserAction{user::PressKey{kAltF12}});
+  EXPECT_TRUE(threads::Post(thread, UserAction{user::PressKey{kAltF12}}));
   std::this_thread::sleep_for(100ms);
-  threads::Post(thread, UserAction{user::Close{}});
+  EXPECT_TRUE(threads::Post(thread, UserAction{user::Close{}}));
   ASSERT_TRUE(menu.WaitEnded());
   EXPECT_GE(Clock::now() - start, 1400ms);
   EXPECT_EQ(menu.Siblings().CallsOf("QOR045").size(), 1u);
@@ -136,7 +137,7 @@ TEST_F(MenuFaultsTest, SiblingsCallingBackIntoTheModule) {
     KWOMD::INIT(nullptr, nullptr);  // a second call does nothing
     // A menu inside the menu, on the same thread: it takes the next events, the close
     // posted for it included, and returns into the security definition.
-    threads::Post(threads::Current(), UserAction{user::Close{}});
+    EXPECT_TRUE(threads::Post(threads::Current(), UserAction{user::Close{}}));
     KWOMD::TREEAPP();
     nestedReturned.fetch_add(1);
     KWOMD::KILL();
@@ -145,7 +146,7 @@ TEST_F(MenuFaultsTest, SiblingsCallingBackIntoTheModule) {
   answers.procedure = [&](const std::string& name, const std::optional<std::string>&) {
     if (name != "KWOC1:BRWMVI") return;
     // A started procedure that opens the menu on its own thread, and closes it.
-    threads::Post(threads::Current(), UserAction{user::Close{}});
+    EXPECT_TRUE(threads::Post(threads::Current(), UserAction{user::Close{}}));
     KWOMD::TREEAPP();
     startedReturned.fetch_add(1);
   };

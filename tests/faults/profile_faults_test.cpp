@@ -50,8 +50,9 @@ TEST(ProfileFaults, BadInputGivesOneLineNamingTheFileAndNoValue) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string error;
-    EXPECT_FALSE(ParseProfile(c.json, "perfil.json", error));
+    const auto parsed = ParseProfile(c.json, "perfil.json");
+    ASSERT_FALSE(parsed);
+    const std::string& error = parsed.Error();
     EXPECT_EQ(error.rfind("perfil.json: ", 0), 0u) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_EQ(error.find(kPassword), std::string::npos) << error;
@@ -61,9 +62,9 @@ TEST(ProfileFaults, BadInputGivesOneLineNamingTheFileAndNoValue) {
 // A profile is read up to 4 MiB from whatever it is, a device that never ends included;
 // more is refused in one line, and nesting is refused beyond 64 levels.
 TEST(ProfileFaults, ReadingIsBoundedWhateverTheFileIs) {
-  std::string error;
-  EXPECT_FALSE(LoadProfile("/dev/zero", error));
-  EXPECT_EQ(error, "/dev/zero: is larger than 4 MiB");
+  const auto endless = LoadProfile("/dev/zero");
+  ASSERT_FALSE(endless);
+  EXPECT_EQ(endless.Error(), "/dev/zero: is larger than 4 MiB");
 
   std::string pattern = (fs::temp_directory_path() / "kwomd-profile-large-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -71,16 +72,22 @@ TEST(ProfileFaults, ReadingIsBoundedWhateverTheFileIs) {
   const auto file = dir / "perfil.json";
   const std::string fits = WithPassword("}}") + std::string((4u << 20) - WithPassword("}}").size(), ' ');
   std::ofstream(file, std::ios::binary) << fits;
-  EXPECT_TRUE(LoadProfile(file, error)) << error;  // exactly 4 MiB is read
+  const auto fitting = LoadProfile(file);
+  EXPECT_TRUE(fitting) << fitting.Error();  // exactly 4 MiB is read
   std::ofstream(file, std::ios::binary | std::ios::app) << ' ';
-  EXPECT_FALSE(LoadProfile(file, error));
-  EXPECT_EQ(error, file.string() + ": is larger than 4 MiB");
+  const auto larger = LoadProfile(file);
+  ASSERT_FALSE(larger);
+  EXPECT_EQ(larger.Error(), file.string() + ": is larger than 4 MiB");
   fs::remove_all(dir);
 
-  EXPECT_FALSE(ParseProfile(std::string(65, '[') + std::string(65, ']'), "perfil.json", error));
-  EXPECT_EQ(error, "perfil.json: nested deeper than 64 levels");
-  EXPECT_FALSE(ParseProfile("{\"warehouses\": " + std::string(63, '[') + std::string(63, ']') + "}", "perfil.json", error));
-  EXPECT_EQ(error.find("nested deeper"), std::string::npos) << error;  // 64 levels are read, then judged
+  const auto deep = ParseProfile(std::string(65, '[') + std::string(65, ']'), "perfil.json");
+  ASSERT_FALSE(deep);
+  EXPECT_EQ(deep.Error(), "perfil.json: nested deeper than 64 levels");
+  // 64 levels are read, then judged
+  const auto judged =
+      ParseProfile("{\"warehouses\": " + std::string(63, '[') + std::string(63, ']') + "}", "perfil.json");
+  ASSERT_FALSE(judged);
+  EXPECT_EQ(judged.Error().find("nested deeper"), std::string::npos) << judged.Error();
 }
 
 class ProfileSaveTest : public ::testing::Test {
@@ -90,9 +97,8 @@ class ProfileSaveTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     file_ = dir_ / "perfil.json";
-    std::string error;
-    auto p = ParseProfile(WithPassword("}}"), file_.string(), error);
-    ASSERT_TRUE(p) << error;
+    auto p = ParseProfile(WithPassword("}}"), file_.string());
+    ASSERT_TRUE(p) << p.Error();
     old_ = ProfileToJson(*p);
     std::ofstream(file_, std::ios::binary) << old_;
     profile_ = *p;
@@ -135,8 +141,9 @@ TEST_F(ProfileSaveTest, DiskFullDuringTheWriteLeavesTheOldProfileWhole) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit small{1024, 1024};
     if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(10);
-    std::string error;
-    if (SaveProfile(file_, profile_, error)) ::_exit(11);
+    const auto saved = SaveProfile(file_, profile_);
+    if (saved) ::_exit(11);
+    const std::string& error = saved.Error();
     if (error.rfind(file_.string() + ": cannot be saved: the disk refused the write", 0) != 0) ::_exit(12);
     if (error.find(kPassword) != std::string::npos) ::_exit(13);
     ::_exit(0);
@@ -148,10 +155,10 @@ TEST_F(ProfileSaveTest, DiskFullDuringTheWriteLeavesTheOldProfileWhole) {
   EXPECT_EQ(Contents(), old_);
   EXPECT_EQ(Beside(), std::vector<std::string>{"perfil.json"});
 
-  std::string error;
-  ASSERT_TRUE(SaveProfile(file_, profile_, error)) << error;
-  const auto saved = LoadProfile(file_, error);
-  ASSERT_TRUE(saved) << error;
+  const auto again = SaveProfile(file_, profile_);
+  ASSERT_TRUE(again) << again.Error();
+  const auto saved = LoadProfile(file_);
+  ASSERT_TRUE(saved) << saved.Error();
   EXPECT_EQ(saved->answers.vsv, profile_.answers.vsv);
 }
 
@@ -160,9 +167,9 @@ TEST_F(ProfileSaveTest, DiskFullDuringTheWriteLeavesTheOldProfileWhole) {
 TEST_F(ProfileSaveTest, APlaceTakenByAFolderLeavesNothingBeside) {
   fs::remove(file_);
   fs::create_directories(file_ / "taken");
-  std::string error;
-  EXPECT_FALSE(SaveProfile(file_, profile_, error));
-  EXPECT_EQ(error.rfind(file_.string() + ": cannot be saved", 0), 0u) << error;
+  const auto saved = SaveProfile(file_, profile_);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.Error().rfind(file_.string() + ": cannot be saved", 0), 0u) << saved.Error();
   EXPECT_TRUE(fs::is_directory(file_ / "taken"));
   EXPECT_EQ(Beside(), std::vector<std::string>{"perfil.json"});
 }
@@ -171,9 +178,9 @@ TEST_F(ProfileSaveTest, APlaceTakenByAFolderLeavesNothingBeside) {
 TEST_F(ProfileSaveTest, ANewProfileIsTheOwnersOnly) {
   fs::remove(file_);
   const mode_t old = ::umask(0);
-  std::string error;
-  EXPECT_TRUE(SaveProfile(file_, profile_, error)) << error;
+  const auto saved = SaveProfile(file_, profile_);
   ::umask(old);
+  ASSERT_TRUE(saved) << saved.Error();
   EXPECT_EQ(fs::status(file_).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 

@@ -299,8 +299,8 @@ TEST_F(UserDataTest, ALockHeldByAnotherProgramIsWaitedForABoundedTime) {
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(EndsWithin(5s,
                        [&] {
-                         std::string error;
-                         return !SaveRecent(file, {"Sistema de Inventarios"}, error) && !error.empty() ? 0 : 1;
+                         const auto saved = SaveRecent(file, {"Sistema de Inventarios"});
+                         return !saved && !saved.Error().empty() ? 0 : 1;
                        }),
             0);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);

@@ -86,15 +86,15 @@ TEST_F(MenuTest, TwoBusyMenusAndAForeignThread) {
     for (int i = 0; !stop.load(); ++i) {
       GLO::QVARIA.WriteInt32(GLO::kBringBackOffset, i % 2);
       const PostedEvent e{i % 2 ? EventCode::BringBack : EventCode::ShowAgain};
-      for (const auto t : menus) threads::Post(t, e);
+      for (const auto t : menus) EXPECT_TRUE(threads::Post(t, e));
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   });
   for (int round = 0; round < 20; ++round) {
     for (const auto t : menus) {
       for (const std::int32_t row : {generales, generales + 1, generales + 2}) {
-        threads::Post(t, UserAction{user::SelectRow{+MenuField::List1, row}});
-        threads::Post(t, UserAction{user::Accept{+MenuField::List1}});
+        EXPECT_TRUE(threads::Post(t, UserAction{user::SelectRow{+MenuField::List1, row}}));
+        EXPECT_TRUE(threads::Post(t, UserAction{user::Accept{+MenuField::List1}}));
       }
     }
   }

@@ -91,8 +91,9 @@ class WindowThread {
     thread_ = threads::Start([this](const std::optional<std::string>&) { Main(); }, 1 << 20);
   }
   ~WindowThread() {
-    threads::Post(thread_, ThreadCall{[this] { stop_ = true; }});
-    threads::WaitEnded(thread_, 5s);
+    static_cast<void>(threads::Post(thread_, ThreadCall{[this] { stop_ = true; }}));
+    // A thread still running would use this object after it is gone.
+    if (!threads::WaitEnded(thread_, 5s)) qFatal("the window's thread did not end");
   }
 
   // Runs `fn` on the window's thread with its data, and waits for it.
@@ -101,7 +102,7 @@ class WindowThread {
   }
   // Runs `fn` there without waiting (for steps that wait on the GUI themselves).
   void Send(std::function<void(Data&)> fn) {
-    threads::Post(thread_, ThreadCall{[this, fn = std::move(fn)] { fn(*data_); }});
+    QVERIFY(threads::Post(thread_, ThreadCall{[this, fn = std::move(fn)] { fn(*data_); }}));
   }
   // What the view posted and the window let through, with the event it raised.
   struct Taken_ {
@@ -680,7 +681,7 @@ class ViewTest : public QObject {
       box.icon = Icon::Exclamation;
       box.buttons = Button::Yes | Button::No;
       box.defaultButton = static_cast<std::int32_t>(Button::No);
-      answer = d.window->MessageBox(box);
+      answer = static_cast<std::int32_t>(d.window->MessageBox(box));
     });
     // The box runs its own loop; it is answered from inside that loop.
     QString text, title, defaultName;
@@ -742,7 +743,7 @@ class ViewTest : public QObject {
       MessageBoxRequest box;
       box.text = "Abriendo";
       box.buttons = static_cast<std::int32_t>(Button::Ok);
-      answer = d.window->MessageBox(box);
+      answer = static_cast<std::int32_t>(d.window->MessageBox(box));
     });
     bool windowShown = false;
     QString goText;

@@ -122,8 +122,8 @@ TEST_F(WindowManagerTest, RefusedActionsNeverReachTheTakeOperations) {
   TestProcedure q;
   q.window->SetProperty(kOk, PropertyCode::Disable, 1);
   TestManager second(q, 0);
-  threads::Post(threads::Current(), PostedEvent{EventCode::Accepted, kOk});
-  threads::Post(threads::Current(), user::Close{});
+  EXPECT_TRUE(threads::Post(threads::Current(), PostedEvent{EventCode::Accepted, kOk}));
+  EXPECT_TRUE(threads::Post(threads::Current(), user::Close{}));
   second.Run();
   EXPECT_EQ(second.steps, (std::vector<std::string>{"Init", "Accepted 4 ", "Kill"}));
 }
@@ -178,7 +178,7 @@ TEST_F(WindowManagerTest, AnotherThreadPostsOnlyTheEventsTakenFromOutside) {
   ASSERT_TRUE(threads::Post(t, PostedEvent{EventCode::BringBack}));
   ASSERT_TRUE(threads::WaitIdle(t, 10s));
   SetProbe(nullptr);
-  threads::Post(t, user::Close{});
+  EXPECT_TRUE(threads::Post(t, user::Close{}));
   ASSERT_TRUE(threads::WaitEnded(t, 10s));
 
   EXPECT_EQ(steps, (std::vector<std::string>{"Init", "Window 99999", "Window 1024", "Kill"}));
@@ -193,7 +193,7 @@ TEST_F(WindowManagerTest, RunReturnsTheResponseTheProcedureSet) {
   TestProcedure p;
   TestManager manager(p, 0);
   manager.SetResponse(static_cast<std::uint8_t>(Response::Completed));
-  threads::Post(threads::Current(), user::Close{});
+  EXPECT_TRUE(threads::Post(threads::Current(), user::Close{}));
   EXPECT_EQ(manager.Run(), static_cast<std::uint8_t>(Response::Completed));
 }
 
@@ -212,10 +212,10 @@ TEST_F(WindowManagerTest, AManagerOnItsOwnThreadIsDrivenByPostedEvents) {
       1 << 20);
   ASSERT_NE(t, 0);
   ASSERT_TRUE(threads::WaitIdle(t, 10s));
-  threads::Post(t, user::EditText{kName, "Sur"});
-  threads::Post(t, user::Accept{kName});
+  EXPECT_TRUE(threads::Post(t, user::EditText{kName, "Sur"}));
+  EXPECT_TRUE(threads::Post(t, user::Accept{kName}));
   ASSERT_TRUE(threads::RunOn(t, [&] { nameSeen = CurrentWindow()->State().controls[0].contents; }, 10s));
-  threads::Post(t, user::Close{});
+  EXPECT_TRUE(threads::Post(t, user::Close{}));
   ASSERT_TRUE(threads::WaitEnded(t, 10s));
 
   EXPECT_EQ(nameSeen, "Sur");

@@ -22,7 +22,7 @@ struct ViewLog {
   std::vector<std::string> calls;
   std::optional<WindowState> opened;
   std::vector<MessageBoxRequest> boxes;
-  std::int32_t answer = static_cast<std::int32_t>(Button::Yes);
+  Button answer = Button::Yes;
 };
 
 class RecordingView final : public WindowObserver {
@@ -49,7 +49,7 @@ class RecordingView final : public WindowObserver {
   void ContentsChanged(std::int32_t field, const std::string& contents) override {
     log_.calls.push_back("Contents " + std::to_string(field) + " " + contents);
   }
-  std::int32_t AskMessageBox(const MessageBoxRequest& request) override {
+  Button AskMessageBox(const MessageBoxRequest& request) override {
     log_.boxes.push_back(request);
     return log_.answer;
   }
@@ -111,7 +111,7 @@ TEST_F(WindowTest, TheViewHearsTheWindowIsReadyWhenItsThreadFirstRunsOutOfWork) 
   };
   Window& w = *p.window;
   w.Open();
-  threads::Post(threads::Current(), ThreadCall{[&w] { w.SetProperty(0, PropertyCode::Text, "Otra"); }});
+  EXPECT_TRUE(threads::Post(threads::Current(), ThreadCall{[&w] { w.SetProperty(0, PropertyCode::Text, "Otra"); }}));
   EXPECT_EQ(log.calls, (std::vector<std::string>{"Opened"}));
   runQueue();
   EXPECT_EQ(log.calls, (std::vector<std::string>{"Opened", "Property 0 31744 Otra", "Ready"}));
@@ -139,12 +139,12 @@ TEST_F(WindowTest, EditedTextReachesTheVariableOnlyWhenTheEntryIsAccepted) {
   EXPECT_EQ(p.name, "Centro");
 
   // The entry takes as many characters as it allows; the variable as many as it holds.
-  w.Take(user::EditText{kName, "Almacenes"});
-  w.Take(user::Accept{kName});
+  static_cast<void>(w.Take(user::EditText{kName, "Almacenes"}));
+  static_cast<void>(w.Take(user::Accept{kName}));
   EXPECT_EQ(p.name.View(), "Almace    ");
 
   // Accepting a button leaves the variables alone.
-  w.Take(user::EditText{kName, "Otro"});
+  static_cast<void>(w.Take(user::EditText{kName, "Otro"}));
   const auto button = w.Take(user::Accept{kOk});
   ASSERT_TRUE(button.has_value());
   EXPECT_EQ(button->field, kOk);
@@ -311,8 +311,8 @@ TEST_F(WindowTest, DisplayShowsTheVariablesAndUpdateWritesThemBack) {
 
   // Typed but not accepted: accepting another control leaves the entry's variable alone,
   // and updating the window writes it.
-  w.Take(user::EditText{kName, "Sur"});
-  w.Take(user::Tick{kExact, true});
+  static_cast<void>(w.Take(user::EditText{kName, "Sur"}));
+  static_cast<void>(w.Take(user::Tick{kExact, true}));
   EXPECT_EQ(p.name, "Norte");
   EXPECT_EQ(p.exact, 1);
   w.Update();
@@ -351,7 +351,7 @@ TEST(WindowRows, EachDisplayTellsWhatChangedAndOnlyThat) {
       for (const auto& r : rows) s += " " + std::to_string(r.level);
       calls.push_back(s);
     }
-    std::int32_t AskMessageBox(const MessageBoxRequest&) override { return 0; }
+    Button AskMessageBox(const MessageBoxRequest&) override { return Button::Ok; }
   };
   struct Case {
     std::string_view name;
@@ -428,11 +428,11 @@ TEST(WindowRows, EachDisplayTellsWhatChangedAndOnlyThat) {
 
 TEST_F(WindowTest, MessageBoxGoesToTheView) {
   Window& w = Opened();
-  log.answer = static_cast<std::int32_t>(Button::No);
+  log.answer = Button::No;
   MessageBoxRequest request;
   request.text = "\xBF" "Continuar?|Desde el principio";
   request.buttons = Button::Yes | Button::No;
-  EXPECT_EQ(w.MessageBox(request), static_cast<std::int32_t>(Button::No));
+  EXPECT_EQ(w.MessageBox(request), Button::No);
   ASSERT_EQ(log.boxes.size(), 1u);
   EXPECT_EQ(log.boxes[0].text, request.text);
 }
@@ -514,8 +514,8 @@ TEST(MessageBoxWithoutView, TakesTheSafeAnswer) {
   for (const auto& c : cases) {
     MessageBoxRequest request;
     for (const Button b : c.offered) request.buttons |= static_cast<std::int32_t>(b);
-    EXPECT_EQ(SafeAnswer(request), static_cast<std::int32_t>(c.answer)) << request.buttons;
-    EXPECT_EQ(p.window->MessageBox(request), static_cast<std::int32_t>(c.answer)) << request.buttons;
+    EXPECT_EQ(SafeAnswer(request), c.answer) << request.buttons;
+    EXPECT_EQ(p.window->MessageBox(request), c.answer) << request.buttons;
   }
 }
 

@@ -128,7 +128,8 @@ struct Figures {
 // The row of the first node whose text is `text` in the menu's tree, read on its thread.
 std::int32_t RowOf(ThreadNumber menu, int index, std::string_view text) {
   std::int32_t row = 0;
-  threads::RunOn(
+  // Not taken in time: no row, 0.
+  static_cast<void>(threads::RunOn(
       menu,
       [&] {
         auto* data = gData[static_cast<std::size_t>(index)].load();
@@ -140,7 +141,7 @@ std::int32_t RowOf(ThreadNumber menu, int index, std::string_view text) {
           }
         }
       },
-      10s);
+      10s));
   return row;
 }
 
@@ -216,7 +217,10 @@ void RunLoad(int rounds, Figures& figures, bool report) {
         }
         figures.opens.fetch_add(1);
         if (solicitudes == 0) solicitudes = RowOf(menu, i, "Solicitudes de Salidas");
-        const auto post = [&](UserAction action) { threads::Post(menu, std::move(action)); };
+        const auto post = [&](UserAction action) {
+          // A menu that closed itself meanwhile takes nothing more; the close below is waited for.
+          static_cast<void>(threads::Post(menu, std::move(action)));
+        };
         // A few nodes, each chosen and launched; one of them the external program.
         for (int n = 0; n < 3; ++n) {
           const auto row = static_cast<std::int32_t>(1 + rng() % 95);

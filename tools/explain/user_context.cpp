@@ -30,8 +30,11 @@ std::optional<UserContext> FromScenario(const std::string& text, const std::stri
 }
 
 std::optional<UserContext> FromProfile(const std::string& text, const std::string& source, std::string& error) {
-  const auto profile = demo::ParseProfile(text, source, error);
-  if (!profile) return std::nullopt;
+  const auto profile = demo::ParseProfile(text, source);
+  if (!profile) {
+    error = profile.Error();
+    return std::nullopt;
+  }
   UserContext context;
   context.source = source;
   context.globals.assign(profile->globals.begin(), profile->globals.end());
