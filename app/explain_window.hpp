@@ -11,7 +11,7 @@
 
 #include <QDialog>
 
-#include "explanation.hpp"
+#include "explain/explanation.hpp"
 
 class QLabel;
 class QLineEdit;

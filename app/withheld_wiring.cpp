@@ -3,7 +3,7 @@
 #include <QObject>
 #include <memory>
 
-#include "explanation.hpp"
+#include "explain/explanation.hpp"
 #include "host_window.hpp"
 #include "qtview/view_hub.hpp"
 #include "qtview/window_view.hpp"

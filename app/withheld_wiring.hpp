@@ -5,7 +5,7 @@
 // GUI thread (the host's).
 #pragma once
 
-#include "menu_offers.hpp"
+#include "explain/menu_offers.hpp"
 #include "qtview/withheld_offers.hpp"
 
 namespace kw::qtview {

@@ -16,10 +16,10 @@
 #include <tuple>
 #include <vector>
 
-#include "explanation.hpp"
+#include "explain/explanation.hpp"
+#include "explain/menu_offers.hpp"
 #include "launch/launcher.hpp"
 #include "menu_driver.hpp"
-#include "menu_offers.hpp"
 #include "runtime/codes.hpp"
 #include "usercontext/globals.hpp"
 

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "explain_output.hpp"
-#include "explanation.hpp"
-#include "user_context.hpp"
+#include "explain/explain_output.hpp"
+#include "explain/explanation.hpp"
+#include "explain/user_context.hpp"
 #include "usercontext/globals.hpp"
 
 namespace kw::explain {

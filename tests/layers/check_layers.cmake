@@ -3,11 +3,12 @@
 # A file includes from its own layer and the layers before it, never from one after it;
 # qtview includes from runtime and search alone, and no layer includes qtview or Qt
 # itself. search (the quick search's matching) is plain data beside the layers: it
-# includes no layer, and only the view may include it. The tree
+# includes no layer, and only the view and the explainer may include it. The tree
 # is a model: of runtime it uses only the plain parts (texts, queues, the upper-case
 # rule), never the window, its events, codes or threads.
 # Above the module sit the libraries of its programs and tests (the headless driver, the
-# trace, the scenario runner, the demo's parts that need no Qt, the command line): each
+# trace, the scenario runner, the demo's parts that need no Qt, the explainer, the
+# command line): each
 # may include the module's layers and the few libraries of its own row named below,
 # nothing else; no layer of the module includes them, and nothing under src/ includes the
 # programs in app/ or tools/.
@@ -25,11 +26,13 @@ set(layers runtime usercontext tree launch menu module)
 set(tree_runtime_headers fixed_text.hpp record_queue.hpp latin1.hpp)
 
 # The libraries above the module, each with the others of them it may include.
-set(above driver trace scenario demo cli)
+set(above driver trace scenario demo explain cli)
 set(above_uses_driver "")
 set(above_uses_trace "")
 set(above_uses_scenario driver trace)
 set(above_uses_demo "")
+# The explainer reads its contexts with the demo's profile and the scenario runner.
+set(above_uses_explain demo scenario driver trace)
 set(above_uses_cli "")
 # The programs' folders: they include the libraries, never the other way.
 set(programs app tools)
@@ -70,8 +73,8 @@ foreach(layer IN LISTS layers above ITEMS qtview search)
         elseif(layer STREQUAL "search")
           set(reason "the quick search depends on no layer")
         elseif(to STREQUAL "search")
-          if(NOT layer STREQUAL "qtview")
-            set(reason "only the view uses the quick search")
+          if(NOT layer STREQUAL "qtview" AND NOT layer STREQUAL "explain")
+            set(reason "only the view and the explainer use the quick search")
           endif()
         elseif(layer STREQUAL "qtview")
           if(NOT to STREQUAL "runtime")

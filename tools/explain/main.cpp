@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "cli/command_line.hpp"
-#include "explain_output.hpp"
-#include "explanation.hpp"
+#include "explain/explain_output.hpp"
+#include "explain/explanation.hpp"
+#include "explain/user_context.hpp"
 #include "kwomd/version.h"
 #include "runtime/latin1.hpp"
-#include "user_context.hpp"
 #include "usercontext/global_names.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "explanation.hpp"
+#include "explain/explanation.hpp"
 
 namespace kw::explain {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "explanation.hpp"
+#include "explain/explanation.hpp"
 
 namespace kw::explain {
 

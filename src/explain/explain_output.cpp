@@ -1,4 +1,4 @@
-#include "explain_output.hpp"
+#include "explain/explain_output.hpp"
 
 #include <algorithm>
 #include <string>

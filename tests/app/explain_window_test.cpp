@@ -12,9 +12,9 @@
 #include <QToolButton>
 #include <cstdlib>
 
+#include "explain/user_context.hpp"
 #include "explain_window.hpp"
 #include "qtview/qstring_latin1.hpp"
-#include "user_context.hpp"
 #include "usercontext/global_names.hpp"
 
 namespace kw::demo {

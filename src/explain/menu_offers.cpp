@@ -1,4 +1,4 @@
-#include "menu_offers.hpp"
+#include "explain/menu_offers.hpp"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
-#include "explanation.hpp"
+#include "explain/explanation.hpp"
 
+#include "explain/plain_words.hpp"
 #include "menu/opening.hpp"
-#include "plain_words.hpp"
 #include "runtime/latin1.hpp"
 #include "tree/navigation.hpp"
 #include "tree/procedure_data.hpp"

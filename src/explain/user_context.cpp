@@ -1,4 +1,4 @@
-#include "user_context.hpp"
+#include "explain/user_context.hpp"
 
 #include "demo/profile.hpp"
 #include "scenario/scenario.hpp"

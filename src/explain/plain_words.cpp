@@ -1,4 +1,4 @@
-#include "plain_words.hpp"
+#include "explain/plain_words.hpp"
 
 #include <array>
 #include <utility>
