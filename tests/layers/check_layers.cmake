@@ -3,7 +3,7 @@
 # A file includes from its own layer and the layers before it, never from one after it;
 # qtview includes from runtime and search alone, and no layer includes qtview or Qt
 # itself. search (the quick search's matching) is plain data beside the layers: it
-# includes no layer, and only the view and the explainer may include it. The tree
+# includes no layer, and only the view may include it. The tree
 # is a model: of runtime it uses only the plain parts (texts, queues, the upper-case
 # rule), never the window, its events, codes or threads.
 # Above the module sit the libraries of its programs and tests (the headless driver, the
@@ -73,8 +73,8 @@ foreach(layer IN LISTS layers above ITEMS qtview search)
         elseif(layer STREQUAL "search")
           set(reason "the quick search depends on no layer")
         elseif(to STREQUAL "search")
-          if(NOT layer STREQUAL "qtview" AND NOT layer STREQUAL "explain")
-            set(reason "only the view and the explainer use the quick search")
+          if(NOT layer STREQUAL "qtview")
+            set(reason "only the view uses the quick search")
           endif()
         elseif(layer STREQUAL "qtview")
           if(NOT to STREQUAL "runtime")
