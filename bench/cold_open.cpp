@@ -47,7 +47,7 @@ ChildTimes RunChild(const std::string& args) {
 
 }  // namespace
 
-bool ColdOpenChild(BenchApp& app, const std::string& which, const std::string& specPath) {
+bool ColdOpenChild(BenchApp& app, const std::string& which, const std::string& layoutPath) {
   // The running host: its window shown and painted before the menu is asked for.
   QMainWindow hostWindow;
   hostWindow.setWindowTitle(QStringLiteral("Sistema de Inventarios"));
@@ -57,12 +57,12 @@ bool ColdOpenChild(BenchApp& app, const std::string& which, const std::string& s
   RunUntil([] { return false; }, std::chrono::milliseconds(100));
 
   if (which == "plain") {
-    WindowSpec spec;
-    if (!ReadSpec(specPath, spec)) return false;
+    WindowLayout layout;
+    if (!ReadLayout(layoutPath, layout)) return false;
     app.WatchFrame();
     const auto t0 = Clock::now();
-    PlainWindow plain(spec);
-    plain.Refill(spec.rows);
+    PlainWindow plain(layout);
+    plain.Refill(layout.rows);
     plain.Window()->show();
     const auto shown = Clock::now();
     if (!RunUntil([&] { return app.FrameSeen(); })) return false;
@@ -79,7 +79,7 @@ bool ColdOpenChild(BenchApp& app, const std::string& which, const std::string& s
     MenuHost host(app);
     const auto opening = host.Open(hub);
     if (opening) {
-      ok = which != "spec" || WriteSpec(SpecOf(*host.View()), specPath);
+      ok = which != "layout" || WriteLayout(LayoutOf(*host.View()), layoutPath);
       std::printf("cold-open-ms %.3f %.3f %.3f\n", opening->openMs, opening->arrivedMs, opening->builtMs);
       ok = host.Close().has_value() && ok;
     }
@@ -90,13 +90,13 @@ bool ColdOpenChild(BenchApp& app, const std::string& which, const std::string& s
 }
 
 bool ColdOpenFigures(int runs) {
-  const std::string spec = QDir::tempPath().toStdString() + "/kwomd_cold_spec_" + std::to_string(getpid()) + ".txt";
-  bool ok = RunChild("--cold spec --spec '" + spec + "'").ms >= 0 && QFile::exists(QString::fromStdString(spec));
+  const std::string layout = QDir::tempPath().toStdString() + "/kwomd_cold_layout_" + std::to_string(getpid()) + ".txt";
+  bool ok = RunChild("--cold layout --layout '" + layout + "'").ms >= 0 && QFile::exists(QString::fromStdString(layout));
   std::vector<double> menu, plain, arrived, built, plainBuilt;
   for (int r = 0; ok && r < runs; ++r) {
     for (int k = 0; ok && k < 2; ++k) {
       const bool isMenu = (r + k) % 2 == 0;
-      const ChildTimes t = RunChild(isMenu ? "--cold menu" : "--cold plain --spec '" + spec + "'");
+      const ChildTimes t = RunChild(isMenu ? "--cold menu" : "--cold plain --layout '" + layout + "'");
       ok = t.ms >= 0;
       (isMenu ? menu : plain).push_back(t.ms);
       if (isMenu) {
@@ -107,7 +107,7 @@ bool ColdOpenFigures(int runs) {
       }
     }
   }
-  std::remove(spec.c_str());
+  std::remove(layout.c_str());
   if (!ok) {
     std::printf("menu opened first in a running host: error: a run did not paint\n");
     return false;

@@ -157,7 +157,7 @@ class PlainFinder {
   const FlatRowsModel& Model() const { return *model_; }
 
  private:
-  static void Collapse(std::vector<SpecRow>& rows) {
+  static void Collapse(std::vector<LayoutRow>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const int d = std::abs(rows[i].level);
       const int next = i + 1 < rows.size() ? std::abs(rows[i + 1].level) : 0;
@@ -172,7 +172,7 @@ class PlainFinder {
   QLineEdit* entry_ = nullptr;
   QTreeView* tree_ = nullptr;
   FlatRowsModel* model_ = nullptr;
-  std::vector<SpecRow> rows_;  // the worker's
+  std::vector<LayoutRow> rows_;  // the worker's
   std::vector<QString> folded_;
 };
 
@@ -213,7 +213,7 @@ bool FeltFigures(BenchApp& app, int repetitions) {
       int target = 0;
       while (source[static_cast<std::size_t>(target)].text != needle) ++target;
 
-      threads::Post(host.Menu(), ThreadCall{[&data, &source] { FillMenu(*data.load(), source); }});
+      static_cast<void>(threads::Post(host.Menu(), ThreadCall{[&data, &source] { FillMenu(*data.load(), source); }}));
       ok = RunUntil([&] { return model->Rows().size() == n; }) && host.Settle();
       if (!ok) break;
       PlainFinder plain(*view, source, worker);
@@ -230,7 +230,7 @@ bool FeltFigures(BenchApp& app, int repetitions) {
           if (menu) {
             // From every branch closed and the first row chosen, as the plain window starts.
             const auto reset = [&] {
-              threads::Post(host.Menu(), ThreadCall{[&data] { ResetMenu(*data.load()); }});
+              static_cast<void>(threads::Post(host.Menu(), ThreadCall{[&data] { ResetMenu(*data.load()); }}));
               return RunUntil([&] {
                        return tree->currentIndex() == model->IndexOfFlat(0) && model->Rows().front().level < 0;
                      }) &&

@@ -2,7 +2,7 @@
 // of a tree or list that shows rows, it writes how long the process took to get there
 // (from KWOMD_T0_NS, CLOCK_MONOTONIC nanoseconds taken just before the program was
 // started), the size of the window and when the application object was made, to the
-// file KWOMD_PROBE_OUT, and ends the process. With KWOMD_PROBE_SPEC it also writes there
+// file KWOMD_PROBE_OUT, and ends the process. With KWOMD_PROBE_LAYOUT it also writes there
 // what plain Qt sees of that window's controls, for the plain program to build the same.
 // Both programs under comparison end at the same point, so their peak memory is the
 // peak up to their first frame.
@@ -34,8 +34,8 @@ long long SinceStart() {
 
 void Report(const QWidget* window) {
   const long long ns = SinceStart();
-  if (const char* spec = std::getenv("KWOMD_PROBE_SPEC"); spec && *spec)
-    kw::bench::WriteSpec(kw::bench::SpecOf(*window), spec);
+  if (const char* layout = std::getenv("KWOMD_PROBE_LAYOUT"); layout && *layout)
+    kw::bench::WriteLayout(kw::bench::LayoutOf(*window), layout);
   if (const char* out = std::getenv("KWOMD_PROBE_OUT")) {
     if (FILE* f = std::fopen(out, "w")) {
       // The frame's time, the window's size, and when the application object was made.

@@ -106,9 +106,9 @@ std::optional<double> MenuHost::Close() {
   // The window is gone when it is hidden: the hub keeps it for the next opening.
   GoneWatch gone(view_);
   const auto t0 = Clock::now();
-  threads::Post(menu_, UserAction{user::Close{}});
+  if (!threads::Post(menu_, UserAction{user::Close{}})) return std::nullopt;
   if (!RunUntil([&] { return gone.At().has_value() && ended_; })) return std::nullopt;
-  threads::WaitEnded(menu_, std::chrono::seconds(10));
+  static_cast<void>(threads::WaitEnded(menu_, std::chrono::seconds(10)));  // a menu that will not end is left
   menu_ = 0;
   return Ms(std::max(*gone.At(), *ended_) - t0);
 }

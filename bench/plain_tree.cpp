@@ -2,7 +2,7 @@
 // Qt widgets laid out as the demo's first window is (its controls, their places, fonts
 // and texts, the tree's rows with the same branches open), read from the file the probe
 // wrote on the demo's first run, and nothing more.
-//   kwomd_plain_tree --spec FILE
+//   kwomd_plain_tree --layout FILE
 #include <QApplication>
 #include <QWidget>
 
@@ -16,15 +16,15 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::string path;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--spec") == 0 && i + 1 < argc) path = argv[++i];
+    if (std::strcmp(argv[i], "--layout") == 0 && i + 1 < argc) path = argv[++i];
   }
-  kw::bench::WindowSpec spec;
-  if (path.empty() || !kw::bench::ReadSpec(path, spec)) {
-    std::fprintf(stderr, "usage: kwomd_plain_tree --spec FILE (a window the first-paint probe wrote)\n");
+  kw::bench::WindowLayout layout;
+  if (path.empty() || !kw::bench::ReadLayout(path, layout)) {
+    std::fprintf(stderr, "usage: kwomd_plain_tree --layout FILE (a window the first-paint probe wrote)\n");
     return 2;
   }
-  kw::bench::PlainWindow window(spec);
-  window.Refill(spec.rows);
+  kw::bench::PlainWindow window(layout);
+  window.Refill(layout.rows);
   window.Window()->show();
   return QApplication::exec();
 }

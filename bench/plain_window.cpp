@@ -18,12 +18,12 @@
 namespace kw::bench {
 namespace {
 
-using Kind = ControlSpec::Kind;
+using Kind = ControlLayout::Kind;
 
 const char* const kKindNames[] = {"button", "tree", "droplist", "tabs", "check", "entry"};
 
 void TreeRows(const QTreeView& tree, const QAbstractItemModel& model, const QModelIndex& parent, int depth,
-              std::vector<SpecRow>& out) {
+              std::vector<LayoutRow>& out) {
   for (int r = 0; r < model.rowCount(parent); ++r) {
     const QModelIndex index = model.index(r, 0, parent);
     const bool closed = model.hasChildren(index) && !tree.isExpanded(index);
@@ -62,16 +62,16 @@ QFont FontOf(const QString& family, double points, bool bold, const QFont& base)
 
 }  // namespace
 
-WindowSpec SpecOf(const QWidget& window) {
-  WindowSpec spec;
-  spec.title = window.windowTitle();
-  spec.size = window.size();
-  spec.fontFamily = window.font().family();
-  spec.points = window.font().pointSizeF();
+WindowLayout LayoutOf(const QWidget& window) {
+  WindowLayout layout;
+  layout.title = window.windowTitle();
+  layout.size = window.size();
+  layout.fontFamily = window.font().family();
+  layout.points = window.font().pointSizeF();
   for (QObject* child : window.children()) {
     auto* widget = qobject_cast<QWidget*>(child);
     if (!widget || widget->isHidden() || widget->isWindow()) continue;
-    ControlSpec c;
+    ControlLayout c;
     c.at = widget->geometry();
     c.fontFamily = widget->font().family();
     c.points = widget->font().pointSizeF();
@@ -79,7 +79,7 @@ WindowSpec SpecOf(const QWidget& window) {
     if (auto* tree = qobject_cast<QTreeView*>(widget)) {
       c.kind = Kind::Tree;
       c.indentation = tree->indentation();
-      if (spec.rows.empty() && tree->model()) TreeRows(*tree, *tree->model(), {}, 1, spec.rows);
+      if (layout.rows.empty() && tree->model()) TreeRows(*tree, *tree->model(), {}, 1, layout.rows);
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
       c.kind = Kind::DropList;
       for (int i = 0; i < combo->count(); ++i) c.items << combo->itemText(i);
@@ -98,43 +98,43 @@ WindowSpec SpecOf(const QWidget& window) {
     } else {
       continue;
     }
-    spec.controls.push_back(std::move(c));
+    layout.controls.push_back(std::move(c));
   }
-  return spec;
+  return layout;
 }
 
-bool WriteSpec(const WindowSpec& spec, const std::string& path) {
+bool WriteLayout(const WindowLayout& layout, const std::string& path) {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   QTextStream out(&file);
-  out << "window\t" << spec.size.width() << '\t' << spec.size.height() << '\t' << Field(spec.fontFamily) << '\t'
-      << spec.points << '\t' << Field(spec.title) << '\n';
-  for (const auto& c : spec.controls) {
+  out << "window\t" << layout.size.width() << '\t' << layout.size.height() << '\t' << Field(layout.fontFamily) << '\t'
+      << layout.points << '\t' << Field(layout.title) << '\n';
+  for (const auto& c : layout.controls) {
     out << "control\t" << kKindNames[static_cast<int>(c.kind)] << '\t' << c.at.x() << '\t' << c.at.y() << '\t'
         << c.at.width() << '\t' << c.at.height() << '\t' << Field(c.fontFamily) << '\t' << c.points << '\t'
         << (c.bold ? 1 : 0) << '\t' << c.iconSize << '\t' << c.indentation << '\t' << Field(c.text) << '\n';
     for (const auto& item : c.items) out << "item\t" << Field(item) << '\n';
   }
-  for (const auto& r : spec.rows) out << "row\t" << r.level << '\t' << Field(r.text) << '\n';
+  for (const auto& r : layout.rows) out << "row\t" << r.level << '\t' << Field(r.text) << '\n';
   out.flush();
   return file.error() == QFile::NoError;
 }
 
-bool ReadSpec(const std::string& path, WindowSpec& spec) {
+bool ReadLayout(const std::string& path, WindowLayout& layout) {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) return false;
   QTextStream in(&file);
-  spec = {};
+  layout = {};
   QString line;
   while (in.readLineInto(&line)) {
     const QStringList f = line.split(QLatin1Char('\t'));
     if (f[0] == QLatin1String("window") && f.size() >= 6) {
-      spec.size = QSize(f[1].toInt(), f[2].toInt());
-      spec.fontFamily = f[3];
-      spec.points = f[4].toDouble();
-      spec.title = f[5];
+      layout.size = QSize(f[1].toInt(), f[2].toInt());
+      layout.fontFamily = f[3];
+      layout.points = f[4].toDouble();
+      layout.title = f[5];
     } else if (f[0] == QLatin1String("control") && f.size() >= 12) {
-      ControlSpec c;
+      ControlLayout c;
       for (int k = 0; k < 6; ++k) {
         if (f[1] == QLatin1String(kKindNames[k])) c.kind = static_cast<Kind>(k);
       }
@@ -145,21 +145,21 @@ bool ReadSpec(const std::string& path, WindowSpec& spec) {
       c.iconSize = f[9].toInt();
       c.indentation = f[10].toInt();
       c.text = f[11];
-      spec.controls.push_back(std::move(c));
-    } else if (f[0] == QLatin1String("item") && f.size() >= 2 && !spec.controls.empty()) {
-      spec.controls.back().items << f[1];
+      layout.controls.push_back(std::move(c));
+    } else if (f[0] == QLatin1String("item") && f.size() >= 2 && !layout.controls.empty()) {
+      layout.controls.back().items << f[1];
     } else if (f[0] == QLatin1String("row") && f.size() >= 3) {
-      spec.rows.push_back({f[2], f[1].toInt()});
+      layout.rows.push_back({f[2], f[1].toInt()});
     }
   }
-  return spec.size.isValid();
+  return layout.size.isValid();
 }
 
-PlainWindow::PlainWindow(const WindowSpec& spec) : window_(new QWidget) {
-  window_->setWindowTitle(spec.title);
-  window_->setFont(FontOf(spec.fontFamily, spec.points, false, window_->font()));
-  window_->resize(spec.size);
-  for (const auto& c : spec.controls) {
+PlainWindow::PlainWindow(const WindowLayout& layout) : window_(new QWidget) {
+  window_->setWindowTitle(layout.title);
+  window_->setFont(FontOf(layout.fontFamily, layout.points, false, window_->font()));
+  window_->resize(layout.size);
+  for (const auto& c : layout.controls) {
     QWidget* widget = nullptr;
     switch (c.kind) {
       case Kind::Button: {
@@ -211,7 +211,7 @@ PlainWindow::PlainWindow(const WindowSpec& spec) : window_(new QWidget) {
 
 PlainWindow::~PlainWindow() { delete window_; }
 
-void PlainWindow::Refill(const std::vector<SpecRow>& rows, bool onlyChanged) {
+void PlainWindow::Refill(const std::vector<LayoutRow>& rows, bool onlyChanged) {
   if (tree_ && !(onlyChanged && rows == shown_)) {
     FillTree(*tree_, *model_, rows);
     shown_ = rows;
@@ -227,7 +227,7 @@ void PlainWindow::Refill(const std::vector<SpecRow>& rows, bool onlyChanged) {
   if (entry_) entry_->clear();
 }
 
-void FillTree(QTreeView& tree, QStandardItemModel& model, const std::vector<SpecRow>& rows) {
+void FillTree(QTreeView& tree, QStandardItemModel& model, const std::vector<LayoutRow>& rows) {
   model.clear();
   std::vector<std::pair<int, QStandardItem*>> open;  // the chain of items above, with their depths
   std::vector<std::pair<QStandardItem*, bool>> items;
@@ -247,7 +247,7 @@ void FillTree(QTreeView& tree, QStandardItemModel& model, const std::vector<Spec
   }
 }
 
-std::vector<QString> VisibleRows(const std::vector<SpecRow>& rows) {
+std::vector<QString> VisibleRows(const std::vector<LayoutRow>& rows) {
   std::vector<QString> out;
   out.reserve(rows.size());
   int closedAt = 0;  // the depth of the closed branch being passed over, 0 for none

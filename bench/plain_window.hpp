@@ -1,9 +1,9 @@
 // The plain Qt side of the baselines: what a plain Qt program would write to show the
 // same window and do the same work, with nothing of ours in it.
-// - WindowSpec: a window's controls as plain Qt sees them (kind, place, font, text, a
+// - WindowLayout: a window's controls as plain Qt sees them (kind, place, font, text, a
 //   tree's rows, a drop-down's items), read from any shown window and written to a file,
 //   so that a plain program in another process can build the same window.
-// - PlainWindow: a window of plain Qt widgets built from a WindowSpec, refilled as a kept
+// - PlainWindow: a window of plain Qt widgets built from a WindowLayout, refilled as a kept
 //   window is.
 // - FlatRowsModel: the least model a Qt view can show a tree's visible rows with.
 // - Worker: a thread that runs the calls handed to it, as a plain program hands work off
@@ -34,7 +34,7 @@ class QWidget;
 
 namespace kw::bench {
 
-struct ControlSpec {
+struct ControlLayout {
   enum class Kind : std::uint8_t { Button, Tree, DropList, Tabs, Check, Entry };
   Kind kind = Kind::Button;
   QRect at;
@@ -48,41 +48,41 @@ struct ControlSpec {
 };
 
 // A tree's row: its text and level (depth from 1, negative when its branch is closed).
-struct SpecRow {
+struct LayoutRow {
   QString text;
   std::int32_t level = 1;
-  bool operator==(const SpecRow&) const = default;
+  bool operator==(const LayoutRow&) const = default;
 };
 
-struct WindowSpec {
+struct WindowLayout {
   QString title;
   QSize size;
   QString fontFamily;
   double points = 0;
-  std::vector<ControlSpec> controls;
-  std::vector<SpecRow> rows;  // the (first) tree's rows
+  std::vector<ControlLayout> controls;
+  std::vector<LayoutRow> rows;  // the (first) tree's rows
 };
 
 // What plain Qt sees of `window`'s direct children that show.
-WindowSpec SpecOf(const QWidget& window);
-bool WriteSpec(const WindowSpec& spec, const std::string& path);
-bool ReadSpec(const std::string& path, WindowSpec& spec);
+WindowLayout LayoutOf(const QWidget& window);
+bool WriteLayout(const WindowLayout& layout, const std::string& path);
+bool ReadLayout(const std::string& path, WindowLayout& layout);
 
-// A window of plain Qt widgets laid out as `spec` says: a QTreeView on a
+// A window of plain Qt widgets laid out as `layout` says: a QTreeView on a
 // QStandardItemModel, a QComboBox, a QTabWidget, a QCheckBox, a QLineEdit and
 // QPushButtons whose icons are drawn once per process.
 class PlainWindow {
  public:
-  explicit PlainWindow(const WindowSpec& spec);
+  explicit PlainWindow(const WindowLayout& layout);
   ~PlainWindow();
   PlainWindow(const PlainWindow&) = delete;
   PlainWindow& operator=(const PlainWindow&) = delete;
 
   // Fills the tree with `rows` (every branch set open or closed by its level) and the
-  // drop-down with the spec's items, empties the entry: what a kept window does before
+  // drop-down with the layout's items, empties the entry: what a kept window does before
   // it shows again. With `onlyChanged`, the tree and the drop-down are left as they are
   // when they already hold the same.
-  void Refill(const std::vector<SpecRow>& rows, bool onlyChanged = false);
+  void Refill(const std::vector<LayoutRow>& rows, bool onlyChanged = false);
   QWidget* Window() const { return window_; }
   QTreeView* Tree() const { return tree_; }
 
@@ -93,15 +93,15 @@ class PlainWindow {
   QComboBox* combo_ = nullptr;
   QLineEdit* entry_ = nullptr;
   QStringList items_;
-  std::vector<SpecRow> shown_;  // the tree's rows as last filled
+  std::vector<LayoutRow> shown_;  // the tree's rows as last filled
 };
 
 // Replaces `model`'s items with `rows`, each hung from the nearest row above it that lies
 // less deep, and opens in `tree` the branches whose level is positive.
-void FillTree(QTreeView& tree, QStandardItemModel& model, const std::vector<SpecRow>& rows);
+void FillTree(QTreeView& tree, QStandardItemModel& model, const std::vector<LayoutRow>& rows);
 
 // The rows a tree shows: those below no closed branch.
-std::vector<QString> VisibleRows(const std::vector<SpecRow>& rows);
+std::vector<QString> VisibleRows(const std::vector<LayoutRow>& rows);
 
 // One text per row, every row replaced at once: the least model a view can show a
 // changed set of rows with.

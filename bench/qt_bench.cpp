@@ -1,8 +1,8 @@
 // kwomd_qt_bench: the Qt figures, each beside plain Qt in the same run, repetitions
 // interleaved, one line per figure with its ratio and one goal line per goal.
 //   kwomd_qt_bench [--openings N] [--repetitions N] [--cold-runs N] [--only cold|warm|scale|felt]
-// The first openings run this program again as new processes, "--cold menu|plain|spec
-// [--spec FILE]" (see ColdOpenChild). Runs with any Qt platform; ./bench.sh uses offscreen.
+// The first openings run this program again as new processes, "--cold menu|plain|layout
+// [--layout FILE]" (see ColdOpenChild). Runs with any Qt platform; ./bench.sh uses offscreen.
 #include "qt_bench.hpp"
 
 #include <QAbstractItemView>
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   int openings = 41;
   int repetitions = 5;
   int coldRuns = 11;
-  std::string only, cold, spec;
+  std::string only, cold, layout;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--openings") == 0 && i + 1 < argc) {
       openings = std::max(1, std::atoi(argv[++i]));
@@ -108,8 +108,8 @@ int main(int argc, char** argv) {
       only = argv[++i];
     } else if (std::strcmp(argv[i], "--cold") == 0 && i + 1 < argc) {
       cold = argv[++i];
-    } else if (std::strcmp(argv[i], "--spec") == 0 && i + 1 < argc) {
-      spec = argv[++i];
+    } else if (std::strcmp(argv[i], "--layout") == 0 && i + 1 < argc) {
+      layout = argv[++i];
     } else {
       std::fprintf(stderr,
                    "usage: kwomd_qt_bench [--openings N] [--repetitions N] [--cold-runs N] "
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   BenchApp app(qtArgc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  if (!cold.empty()) return ColdOpenChild(app, cold, spec) ? 0 : 1;
+  if (!cold.empty()) return ColdOpenChild(app, cold, layout) ? 0 : 1;
 
   bool held = true;
   if (only.empty() || only == "cold") held = ColdOpenFigures(coldRuns) && held;

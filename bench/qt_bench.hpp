@@ -63,8 +63,8 @@ bool WarmOpenFigures(BenchApp& app, int openings);
 bool ViewScaleFigures(BenchApp& app, int repetitions);
 bool FeltFigures(BenchApp& app, int repetitions);
 // The first opening in a new process, run by ColdOpenFigures: "menu", "plain" (the
-// window `specPath` describes) or "spec" (the menu's, written to `specPath`).
-bool ColdOpenChild(BenchApp& app, const std::string& which, const std::string& specPath);
+// window `layoutPath` describes) or "layout" (the menu's, written to `layoutPath`).
+bool ColdOpenChild(BenchApp& app, const std::string& which, const std::string& layoutPath);
 bool ColdOpenFigures(int runs);
 
 }  // namespace kw::bench

@@ -45,7 +45,7 @@ double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 // folded typed text.
 std::size_t FoldedScan(const std::vector<std::string>& folded, const std::string& needle) {
   std::size_t hits = 0;
-  for (const auto& t : folded) hits += t.find(needle) != std::string::npos ? 1 : 0;
+  for (const auto& t : folded) hits += t.find(needle) != std::string::npos ? 1U : 0U;
   return hits;
 }
 

@@ -6,7 +6,7 @@
 //   kwomd_startup --probe LIB [--runs N] [--rounds N] [--what TEXT] --demo PROGRAM [ARGS...]
 //                 --plain PROGRAM [ARGS...]
 // The demo's first run, not counted, warms the caches and has the probe write what its
-// first window holds; the plain program is given "--spec FILE" to build the same window.
+// first window holds; the plain program is given "--layout FILE" to build the same window.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -43,7 +43,7 @@ std::string TempDir() {
   return dir && *dir ? dir : "/tmp";
 }
 
-bool RunOnce(const std::string& probe, std::vector<std::string> argv, Sample& sample, const std::string& specOut = {}) {
+bool RunOnce(const std::string& probe, std::vector<std::string> argv, Sample& sample, const std::string& layoutOut = {}) {
   const std::string out = TempDir() + "/kwomd_startup_" + std::to_string(getpid()) + ".txt";
   std::remove(out.c_str());
   std::string preload = probe;
@@ -56,10 +56,10 @@ bool RunOnce(const std::string& probe, std::vector<std::string> argv, Sample& sa
     setenv("LD_PRELOAD", preload.c_str(), 1);
     setenv("KWOMD_T0_NS", std::to_string(t0).c_str(), 1);
     setenv("KWOMD_PROBE_OUT", out.c_str(), 1);
-    if (specOut.empty()) {
-      unsetenv("KWOMD_PROBE_SPEC");
+    if (layoutOut.empty()) {
+      unsetenv("KWOMD_PROBE_LAYOUT");
     } else {
-      setenv("KWOMD_PROBE_SPEC", specOut.c_str(), 1);
+      setenv("KWOMD_PROBE_LAYOUT", layoutOut.c_str(), 1);
     }
     setenv("QT_QPA_PLATFORM", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen", 1);
     std::vector<char*> raw;
@@ -141,12 +141,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const std::string spec = TempDir() + "/kwomd_startup_spec_" + std::to_string(getpid()) + ".txt";
+  const std::string layout = TempDir() + "/kwomd_startup_layout_" + std::to_string(getpid()) + ".txt";
   Sample first;
   // Warms the caches and tells the plain program what the demo's first window holds.
-  if (!RunOnce(probe, demo, first, spec)) return 1;
+  if (!RunOnce(probe, demo, first, layout)) return 1;
   auto plainArgs = plain;
-  plainArgs.insert(plainArgs.end(), {"--spec", spec});
+  plainArgs.insert(plainArgs.end(), {"--layout", layout});
   const std::string baseline = "a plain Qt program with the same controls";
   bool allHeld = true;
   for (int round = 1; round <= rounds; ++round) {
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
       const bool demoFirst = r % 2 == 0;
       if (!RunOnce(probe, demoFirst ? demo : plainArgs, demoFirst ? d : p) ||
           !RunOnce(probe, demoFirst ? plainArgs : demo, demoFirst ? p : d)) {
-        std::remove(spec.c_str());
+        std::remove(layout.c_str());
         return 1;
       }
       demoMs.push_back(d.ms);
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     std::printf("goal, %s start within 1.2 times and peak memory within 1.15 times the plain program%s: %s\n",
                 what.c_str(), of.c_str(), ms / baseMs <= 1.2 && mib / baseMib <= 1.15 ? "held" : "missed");
   }
-  std::remove(spec.c_str());
+  std::remove(layout.c_str());
   if (rounds > 1) {
     std::printf("goal, %s start and peak memory, every one of %d rounds in a row: %s\n", what.c_str(), rounds,
                 allHeld ? "held" : "missed");

@@ -83,11 +83,11 @@ bool ViewScaleFigures(BenchApp& app, int repetitions) {
 
     // The plain view shows only the rows below no closed branch, as texts: the least a
     // view can be handed when every row may have changed.
-    std::vector<SpecRow> openSpec, closedSpec;
+    std::vector<LayoutRow> openPlain, closedPlain;
     for (const auto& r : openRows)
-      openSpec.push_back({QString::fromLatin1(r.text.data(), qsizetype(r.text.size())), r.level});
+      openPlain.push_back({QString::fromLatin1(r.text.data(), qsizetype(r.text.size())), r.level});
     for (const auto& r : closedRows)
-      closedSpec.push_back({QString::fromLatin1(r.text.data(), qsizetype(r.text.size())), r.level});
+      closedPlain.push_back({QString::fromLatin1(r.text.data(), qsizetype(r.text.size())), r.level});
     auto plainWindow = std::make_unique<QWidget>();
     plainWindow->resize(view->size());
     auto* plainTree = new QTreeView(plainWindow.get());
@@ -95,7 +95,7 @@ bool ViewScaleFigures(BenchApp& app, int repetitions) {
     plainTree->setUniformRowHeights(true);
     plainTree->setRootIsDecorated(false);
     auto* plainModel = new FlatRowsModel(plainTree);
-    plainModel->SetRows(VisibleRows(closedSpec));
+    plainModel->SetRows(VisibleRows(closedPlain));
     plainTree->setModel(plainModel);
     plainTree->setGeometry(view->ControlWidget(list)->geometry());
     plainWindow->show();
@@ -120,8 +120,8 @@ bool ViewScaleFigures(BenchApp& app, int repetitions) {
             collapse.subject.push_back(c2);
           }
         } else {
-          const double e = ToFrame(app, [&] { plainModel->SetRows(VisibleRows(openSpec)); });
-          const double c2 = ToFrame(app, [&] { plainModel->SetRows(VisibleRows(closedSpec)); });
+          const double e = ToFrame(app, [&] { plainModel->SetRows(VisibleRows(openPlain)); });
+          const double c2 = ToFrame(app, [&] { plainModel->SetRows(VisibleRows(closedPlain)); });
           ok = e >= 0 && c2 >= 0;
           if (ok && r > 0) {
             expand.baseline.push_back(e);

@@ -22,7 +22,7 @@
 namespace kw::bench {
 namespace {
 
-std::optional<Opening> OpenPlain(BenchApp& app, PlainWindow& plain, const std::vector<SpecRow>& rows, Worker& worker,
+std::optional<Opening> OpenPlain(BenchApp& app, PlainWindow& plain, const std::vector<LayoutRow>& rows, Worker& worker,
                                  bool onlyChanged = false) {
   Opening o;
   app.WatchFrame();
@@ -63,13 +63,13 @@ bool WarmOpenFigures(BenchApp& app, int openings) {
 
     // The first opening warms the caches and tells the baseline what the menu shows:
     // its controls, where they lie, their fonts and texts, the tree's rows.
-    std::optional<WindowSpec> spec;
+    std::optional<WindowLayout> layout;
     std::optional<PlainWindow> plain;
     bool ok = host.Open(hub).has_value();
     if (ok) {
-      spec = SpecOf(*host.View());
-      plain.emplace(*spec);
-      ok = host.Close().has_value() && OpenPlain(app, *plain, spec->rows, worker).has_value();
+      layout = LayoutOf(*host.View());
+      plain.emplace(*layout);
+      ok = host.Close().has_value() && OpenPlain(app, *plain, layout->rows, worker).has_value();
     }
     std::vector<double> open, close, plainOpen, plainClose, arrived, built, keptOpen;
     for (int i = 0; ok && i < openings; ++i) {
@@ -88,7 +88,7 @@ bool WarmOpenFigures(BenchApp& app, int openings) {
             built.push_back(o->builtMs);
           }
         } else {
-          auto o = OpenPlain(app, *plain, spec->rows, worker, which == 2);
+          auto o = OpenPlain(app, *plain, layout->rows, worker, which == 2);
           ok = o.has_value();
           if (ok && which == 1) {
             plainOpen.push_back(o->openMs);
@@ -103,8 +103,8 @@ bool WarmOpenFigures(BenchApp& app, int openings) {
       std::printf("menu opened again in a running host: error: the menu or the plain window did not paint in time\n");
       held = false;
     } else {
-      const std::string plainText = "a kept plain Qt window with the same " + std::to_string(spec->controls.size()) +
-                                    " controls, refilled (" + std::to_string(spec->rows.size()) + " rows), median of " +
+      const std::string plainText = "a kept plain Qt window with the same " + std::to_string(layout->controls.size()) +
+                                    " controls, refilled (" + std::to_string(layout->rows.size()) + " rows), median of " +
                                     std::to_string(openings);
       const double o = PrintPair("menu opened again in a running host, request to first painted frame", Median(open),
                                  Median(plainOpen), plainText);
