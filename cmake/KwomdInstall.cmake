@@ -1,7 +1,7 @@
 # Installation in four components:
 #   library  the three shared libraries, the module's C headers (<kwomd/kwomd.h>,
-#            <kwomd/version.h>) and the run-time's C++ headers (<kwomd/runtime/...>,
-#            <kwomd/usercontext/...>), the CMake package (find_package(kwomd):
+#            <kwomd/menu_texts.h>, <kwomd/version.h>) and the run-time's C++ headers
+#            (<kwomd/runtime/...>, <kwomd/usercontext/...>), the CMake package (find_package(kwomd):
 #            kwomd::kwomd, kwomd::runtime, kwomd::usercontext) and the pkg-config files
 #            kwomd.pc and kwomd-runtime.pc;
 #   tools    the headless programs kwomd-scenario and kwomd-explain (no Qt), their man

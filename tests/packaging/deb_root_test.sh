@@ -125,7 +125,7 @@ echo "ok   the tools without Qt; the documentation, the examples and the complet
 
 check="${src}/tests/packaging/check_dynamic_symbols.cmake"
 classes="typeinfo for kw::;typeinfo name for kw::;vtable for kw::"
-cmake -DNM=nm -DLIBRARY="${libdir}/libkwomd.so.0" "-DPREFIXES=KWOMD_INIT;KWOMD_TREEAPP;KWOMD_KILL" -DMINIMUM=3 \
+cmake -DNM=nm -DLIBRARY="${libdir}/libkwomd.so.0" "-DPREFIXES=KWOMD_INIT;KWOMD_TREEAPP;KWOMD_KILL;KWOMD_Menu" -DMINIMUM=9 \
       -P "${check}" || fail "nm -D libkwomd.so.0"
 cmake -DNM=nm -DLIBRARY="${libdir}/libkwomd_runtime.so.0" "-DPREFIXES=kw::;${classes}" -DMINIMUM=50 \
       -P "${check}" || fail "nm -D libkwomd_runtime.so.0"
