@@ -12,14 +12,12 @@
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdlib>
 #include <future>
 #include <memory>
 
-#include "menu/menu_window.hpp"
+#include "kwomd/menu_texts.h"
 #include "qtview/message_box_dialog.hpp"
 #include "qtview/qstring_latin1.hpp"
-#include "tree/catalogue.hpp"
 
 namespace kw::demo {
 namespace {
@@ -58,17 +56,25 @@ struct EnterMovesOn final : QObject {
   QPushButton* save = nullptr;
 };
 
-// How the rights dialog names a control of the menu: its label, then its text, tip or
-// name in the menu window's description ("?Button1  Definidos por Usuario").
+// A text of the menu's that `copy(buffer, size)` gives as libkwomd's functions do
+// (Latin-1; the whole length, or -1 when there is none): empty when there is none.
+template <class Copy>
+std::string MenuText(Copy copy) {
+  const int length = copy(nullptr, 0);
+  if (length <= 0) return {};
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  copy(text.data(), text.size());
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+// How the rights dialog names a control of the menu: its label, then its name in the
+// menu window ("?Button1  Definidos por Usuario").
 QString ControlCaption(const std::string& label) {
-  for (const auto& c : menu::MenuWindowResource().controls) {
-    // The rights name a control as the user wrote it; labels compare in upper case.
-    if (FromLatin1(std::string(c.label)).toUpper() != FromLatin1(label).toUpper()) continue;
-    std::string_view said = !c.text.empty() ? c.text : !c.tip.empty() ? c.tip : c.accessibleName;
-    QString text = FromLatin1(std::string(said)).remove(QLatin1Char('&'));
-    return text.isEmpty() ? FromLatin1(label) : FromLatin1(label) + QStringLiteral("  ") + text;
-  }
-  return FromLatin1(label);
+  // The rights name a control as the user wrote it; labels compare in upper case.
+  const QString text = FromLatin1(
+      MenuText([&](char* buffer, std::size_t size) { return KWOMD_MenuControlName(label.c_str(), buffer, size); }));
+  return text.isEmpty() ? FromLatin1(label) : FromLatin1(label) + QStringLiteral("  ") + text;
 }
 
 // An answer that is given once: by the GUI, or by whoever drops it unanswered.
@@ -94,27 +100,21 @@ struct Pending {
 QString ProcedureTitle(const std::string& procedure, const std::string& accepted) {
   const QString name = FromLatin1(procedure);
   QString first;
-  for (const auto catalogue : {tree::InventoryCatalogue(), tree::HelpCatalogue()}) {
-    for (std::size_t i = 0; i < catalogue.size(); ++i) {
-      if (FromLatin1(std::string(catalogue[i].procedure.Clipped())).toUpper() != name.toUpper()) continue;
-      std::vector<std::string> path{std::string(catalogue[i].text.Clipped())};
-      int depth = std::abs(catalogue[i].level);
-      for (std::size_t j = i; j-- > 0 && depth > 1;) {
-        const int d = std::abs(catalogue[j].level);
-        if (d >= depth) continue;
-        path.insert(path.begin(), std::string(catalogue[j].text.Clipped()));
-        depth = d;
-      }
-      std::string full;
-      QStringList shown;
-      for (std::size_t k = 0; k < path.size(); ++k) {
-        full += (k == 0 ? "" : "\x1F") + path[k];
-        if (k > 0 || path.size() == 1) shown.push_back(FromLatin1(path[k]));  // the root is left out
-      }
-      const QString title = shown.join(QStringLiteral(" › ")) + QStringLiteral(" - ") + name;
-      if (full == accepted) return title;
-      if (first.isEmpty()) first = title;
+  for (int node = 0; (node = KWOMD_MenuProcedureNode(procedure.c_str(), node)) > 0;) {
+    std::vector<std::string> path;
+    for (int n = node; n > 0; n = KWOMD_MenuNodeParent(n)) {
+      path.insert(path.begin(),
+                  MenuText([n](char* buffer, std::size_t size) { return KWOMD_MenuNodeText(n, buffer, size); }));
     }
+    std::string full;
+    QStringList shown;
+    for (std::size_t k = 0; k < path.size(); ++k) {
+      full += (k == 0 ? "" : "\x1F") + path[k];
+      if (k > 0 || path.size() == 1) shown.push_back(FromLatin1(path[k]));  // the root is left out
+    }
+    const QString title = shown.join(QStringLiteral(" › ")) + QStringLiteral(" - ") + name;
+    if (full == accepted) return title;
+    if (first.isEmpty()) first = title;
   }
   return first.isEmpty() ? name : first;
 }
