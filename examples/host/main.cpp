@@ -1,10 +1,13 @@
 // A host of the menu module in one file: thread 1 runs Qt and the view, the menu runs on
 // a thread of its own, and the sibling modules are the few answers below (every right
-// granted, no warehouse to choose, procedures that only say they ran).
+// granted, no warehouse to choose, procedures that only show a window titled by the node
+// that starts them).
 //   kwomd-host-example [--screenshot FILE.png]
 // With --screenshot it writes the menu window, once settled, to FILE and exits.
 #include <kwomd/kwomd.h>
+#include <kwomd/menu_texts.h>
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -16,11 +19,22 @@
 #include <kwomd/runtime/threads.hpp>
 #include <kwomd/usercontext/global_names.hpp>
 #include <kwomd/usercontext/siblings.hpp>
+#include <string>
 
 namespace {
 
 using namespace std::chrono_literals;
 constexpr std::int32_t kMenuReturned = 1000;  // our own notification: KWOMD_TREEAPP returned
+
+// The title of procedure `name`'s window: the text of the menu's node that starts it
+// (the first, where several do), then the name.
+QString ProcedureTitle(const std::string& name) {
+  char text[KWOMD_MENU_TEXT_SIZE];
+  const int node = KWOMD_MenuProcedureNode(name.c_str(), 0);
+  const QString code = QString::fromLatin1(name);
+  if (node <= 0 || KWOMD_MenuNodeText(node, text, sizeof text) < 0) return code;
+  return QString::fromLatin1(text) + QStringLiteral(" - ") + code;
+}
 
 class Siblings final : public kw::usercontext::Siblings {
  public:
@@ -45,13 +59,25 @@ class Siblings final : public kw::usercontext::Siblings {
   }
   void GENAYUDA(std::string_view, std::string_view, kw::usercontext::NodeQueue&) override {}
   void WINSLCBDG() override {}
-  // A procedure says it ran, then shows the menu that started it again.
+  // A procedure opens its window on the GUI thread, then shows the menu that started it again.
   kw::ThreadNumber Start(std::string_view name, std::size_t stack, std::optional<std::string> argument) override {
     const kw::ThreadNumber menu = kw::threads::Current();
     return kw::threads::Start(
         [name = std::string(name), menu](const std::optional<std::string>&) {
           std::printf("procedure %s ran on thread %d\n", name.c_str(), kw::threads::Current());
-          kw::threads::Post(menu, kw::PostedEvent{kw::EventCode::ShowAgain});
+          const bool shown = kw::threads::RunOn(
+              kw::kHostThread,
+              [&name] {
+                auto* window = new QLabel(QStringLiteral("Procedimiento %1").arg(QString::fromLatin1(name)));
+                window->setAttribute(Qt::WA_DeleteOnClose);
+                window->setWindowTitle(ProcedureTitle(name));
+                window->resize(360, 80);
+                window->show();
+              },
+              5s);
+          if (!shown) std::printf("procedure %s: the GUI thread did not take its window\n", name.c_str());
+          // The menu may have closed meanwhile: then there is nothing to show again.
+          static_cast<void>(kw::threads::Post(menu, kw::PostedEvent{kw::EventCode::ShowAgain}));
         },
         stack, std::move(argument));
   }
@@ -83,7 +109,7 @@ class Thread1 final : public QObject {
 
 // Closes the menu as its close box does and waits for its thread, the GUI running meanwhile.
 void CloseMenu(kw::ThreadNumber menu) {
-  kw::threads::Post(menu, kw::UserAction{kw::user::Close{}});
+  if (!kw::threads::Post(menu, kw::UserAction{kw::user::Close{}})) return;  // it has ended already
   while (!kw::threads::WaitEnded(menu, 20ms)) QApplication::processEvents(QEventLoop::AllEvents, 20);
   QCoreApplication::sendPostedEvents();  // what the menu told thread 1 last
 }

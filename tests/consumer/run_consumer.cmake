@@ -1,5 +1,6 @@
 # Builds and runs the consumer projects against an installed kwomd:
-#   through find_package: the C and the C++20 programs and every header on its own
+#   through find_package: the C program (the entry points and the menu's texts), the
+#     C++20 program and every header on its own
 #     (project/), a project in C alone (c/), a C++17 project on the C entry points
 #     (project17/), and the same C++17 project asking for a C++ component or a component
 #     that does not exist, which must fail in CMake and say why;
@@ -57,7 +58,7 @@ if(NOT PREFIX)
     run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --component qt)
   endif()
 endif()
-foreach(f include/kwomd/kwomd.h include/kwomd/version.h include/kwomd/runtime/threads.hpp
+foreach(f include/kwomd/kwomd.h include/kwomd/menu_texts.h include/kwomd/version.h include/kwomd/runtime/threads.hpp
           include/kwomd/usercontext/siblings.hpp)
   if(NOT EXISTS ${PREFIX}/${f})
     message(FATAL_ERROR "not installed: ${f}")
