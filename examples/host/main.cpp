@@ -1,6 +1,6 @@
 // A host of the menu module in one file: thread 1 runs Qt and the view, the menu runs on
 // a thread of its own, and the sibling modules are the few answers below (every right
-// granted, no warehouse to choose, procedures that only show a window titled by the node
+// granted, warehouse "01" chosen, procedures that only show a window titled by the node
 // that starts them).
 //   kwomd-host-example [--screenshot FILE.png]
 // With --screenshot it writes the menu window, once settled, to FILE and exits.
@@ -125,8 +125,10 @@ int main(int argc, char** argv) {
   hub.Install();
   Thread1 thread1;
 
-  for (const auto& [name, value] :
-       {std::pair{"QOR:USUARIO", "EJEMPLO"}, {"QOR:APLICACION", "INVENTARIOS"}, {"GLO:BOTON", "N"}}) {
+  for (const auto& [name, value] : {std::pair{"QOR:USUARIO", "EJEMPLO"},
+                                    {"QOR:APLICACION", "INVENTARIOS"},
+                                    {"GLO:BOTON", "N"},
+                                    {"GLO:BODEGA", "01"}}) {
     kw::usercontext::SetGlobalText(name, value);
   }
   for (const char* right : {"QOR:A_ADI", "QOR:A_MOD", "QOR:A_BOR"}) kw::usercontext::SetGlobalNumber(right, 1);
