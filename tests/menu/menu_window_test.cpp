@@ -1,46 +1,67 @@
-// The menu window's resource: the controls the user sees, by field number, with their
-// kinds, positions, texts, formats, looks and bindings, in their tab order.
+// The menu window's resource by what a wrong control would break: fields and labels that
+// name one control each, parents that hold their children, siblings that do not overlap,
+// each binding on the control that shows its data, a name for every control a screen
+// reader reaches. The captions and names are read back from the running demo by
+// tests/app/desktop_checks.py, the rights labels by the golden traces; what nothing else
+// reads back is pinned at the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "menu/menu_window.hpp"
+#include "runtime/latin1.hpp"
+#include "runtime/window.hpp"
 #include "runtime/window_resource.hpp"
+#include "tree/procedure_data.hpp"
 
 namespace {
 
 using kw::BindingSlot;
+using kw::ControlDesc;
 using kw::ControlKind;
+using kw::Rect;
+using kw::menu::MenuField;
 
 constexpr kw::Colour kWindowColour = kw::Rgb(200, 222, 227);
 constexpr kw::Colour kWhite = kw::Rgb(255, 255, 255);
 
-struct ExpectedControl {
-  int field;
-  const char* label;
-  ControlKind kind;
-  kw::Rect at;
-  const char* text;
-  const char* icon;
-  BindingSlot binding;
-};
+const kw::WindowDesc& Menu() { return kw::menu::MenuWindowResource(); }
 
-constexpr ExpectedControl kExpected[] = {
-    {1, "?Button1", ControlKind::Button, {3, 58, 207, 14}, "Definidos por Usuario", "", BindingSlot::None},
-    {2, "?List1", ControlKind::List, {4, 73, 205, 298}, "", "", BindingSlot::First},
-    {3, "?Sheet1", ControlKind::Sheet, {5, 4, 205, 54}, "", "", BindingSlot::None},
-    {4, "?Tab1", ControlKind::Tab, {5, 4, 205, 54}, "", "", BindingSlot::None},
-    {5, "?List2", ControlKind::DropList, {19, 19, 173, 10}, "", "", BindingSlot::Second},
-    {6, "?LOC:EXACT", ControlKind::Check, {193, 19, kw::kDefaultSize, kw::kDefaultSize}, "Exactamente", "",
-     BindingSlot::Third},
-    {7, "?LOC:FIND", ControlKind::Entry, {7, 19, 11, 10}, "", "", BindingSlot::Fourth},
-    {8, "?Button7", ControlKind::Button, {79, 33, 59, 22}, "&Expandir Todo", "expandir.ico", BindingSlot::None},
-    {9, "?Button4", ControlKind::Button, {146, 33, 59, 22}, "", "subir1.ico", BindingSlot::None},
-    {10, "?Button8", ControlKind::Button, {13, 33, 59, 22}, "Contraer Todo", "contraer.ico", BindingSlot::None},
-};
+bool IsContainer(ControlKind kind) { return kind == ControlKind::Sheet || kind == ControlKind::Tab; }
+
+// The rectangle a control is known to cover: a control sized by its text covers at least
+// its corner.
+Rect Covered(const ControlDesc& c) {
+  Rect r = c.at;
+  if (r.width == kw::kDefaultSize) r.width = 1;
+  if (r.height == kw::kDefaultSize) r.height = 1;
+  return r;
+}
+
+bool Holds(const Rect& outer, const Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// What a screen reader calls a control: its own accessible name, else its caption
+// without the access-key marker, else its tip.
+std::string SpokenName(const ControlDesc& c) {
+  if (!c.accessibleName.empty()) return std::string(c.accessibleName);
+  std::string text(c.text);
+  std::erase(text, '&');
+  return text.empty() ? std::string(c.tip) : text;
+}
 
 TEST(MenuWindow, WindowAsDescribed) {
-  const auto& w = kw::menu::MenuWindowResource();
+  const auto& w = Menu();
   EXPECT_EQ(w.name, "kwomd$kwomd001");
   EXPECT_EQ(w.width, 215);
   EXPECT_EQ(w.height, 374);
@@ -51,56 +72,153 @@ TEST(MenuWindow, WindowAsDescribed) {
   EXPECT_EQ(w.background, kWindowColour);
 }
 
-TEST(MenuWindow, ControlsInTabOrder) {
-  const auto& w = kw::menu::MenuWindowResource();
-  ASSERT_EQ(w.controls.size(), std::size(kExpected));
+// The controls come in tab order, numbered from 1 without a gap, and each label (the
+// name the rights are asked for) names one control, whatever its case.
+TEST(MenuWindow, FieldsAndLabelsNameOneControlEach) {
+  const auto& w = Menu();
+  ASSERT_EQ(w.controls.size(), std::size_t{+MenuField::Button8});
+  std::set<std::string> labels;
   for (std::size_t i = 0; i < w.controls.size(); ++i) {
     const auto& c = w.controls[i];
-    const auto& e = kExpected[i];
-    SCOPED_TRACE(e.label);
-    EXPECT_EQ(c.field, e.field);
-    EXPECT_EQ(c.label, e.label);
-    EXPECT_EQ(c.kind, e.kind);
-    EXPECT_EQ(c.at.x, e.at.x);
-    EXPECT_EQ(c.at.y, e.at.y);
-    EXPECT_EQ(c.at.width, e.at.width);
-    EXPECT_EQ(c.at.height, e.at.height);
-    EXPECT_EQ(c.text, e.text);
-    EXPECT_EQ(c.icon, e.icon);
-    EXPECT_EQ(c.binding, e.binding);
+    SCOPED_TRACE(std::string(c.label));
+    EXPECT_EQ(c.field, static_cast<std::int32_t>(i + 1));
+    EXPECT_EQ(w.Control(c.field), &c);
+    EXPECT_TRUE(c.label.starts_with('?'));
+    EXPECT_TRUE(labels.insert(kw::Upper(c.label)).second) << "a second control with this label";
   }
 }
 
-TEST(MenuWindow, ListsEntryAndCheckBoxLooks) {
-  const auto& w = kw::menu::MenuWindowResource();
-  const auto* tree = w.Control(2);
-  ASSERT_NE(tree, nullptr);
+// A control sits on the window or on a tab that comes before it in tab order; a tab
+// sits on a sheet. Each one lies inside what holds it.
+TEST(MenuWindow, ParentsComeFirstAndHoldTheirChildren) {
+  const auto& w = Menu();
+  const Rect window{0, 0, w.width, w.height};
+  for (const auto& c : w.controls) {
+    SCOPED_TRACE(std::string(c.label));
+    if (c.parent == 0) {
+      EXPECT_NE(c.kind, ControlKind::Tab) << "a tab outside a sheet";
+      EXPECT_TRUE(Holds(window, Covered(c)));
+      continue;
+    }
+    const auto* parent = w.Control(c.parent);
+    ASSERT_NE(parent, nullptr);
+    EXPECT_LT(parent->field, c.field);
+    EXPECT_EQ(parent->kind, c.kind == ControlKind::Tab ? ControlKind::Sheet : ControlKind::Tab);
+    EXPECT_TRUE(Holds(parent->at, Covered(c))) << "outside " << parent->label;
+  }
+}
+
+TEST(MenuWindow, SiblingsDoNotOverlap) {
+  const auto& w = Menu();
+  for (const auto& a : w.controls) {
+    for (const auto& b : w.controls) {
+      if (a.field >= b.field || a.parent != b.parent) continue;
+      EXPECT_FALSE(Overlap(Covered(a), Covered(b))) << a.label << " and " << b.label;
+    }
+  }
+}
+
+// The tree list shows the nodes, the drop-down list the node texts, the check box and
+// the entry the find settings: each binding is on one control, of the kind that shows
+// its data, and reaches the data it is meant for.
+TEST(MenuWindow, EachBindingShowsItsOwnData) {
+  const auto& w = Menu();
+  std::set<BindingSlot> slots;
+  for (const auto& c : w.controls) {
+    const bool shows = c.kind != ControlKind::Button && !IsContainer(c.kind);
+    EXPECT_EQ(c.binding != BindingSlot::None, shows) << c.label;
+    if (c.binding != BindingSlot::None) {
+      EXPECT_TRUE(slots.insert(c.binding).second) << c.label;
+    }
+  }
+
+  kw::tree::ProcedureData data;
+  for (int i = 0; i < 3; ++i) data.QPRC.Add();
+  for (int i = 0; i < 2; ++i) data.QLIST.Add();
+  data.loc.EXACT = 1;
+  data.loc.FIND = "bodega";
+  const auto window = kw::menu::PrepareMenuWindow(data);
+  // A list holds the rows of its queue: a row past them is refused.
+  const auto holds = [&](MenuField field, std::int32_t row) {
+    return !window->Refuses(kw::user::SelectRow{.field = +field, .row = row}).has_value();
+  };
+  EXPECT_TRUE(holds(MenuField::List1, 3));
+  EXPECT_FALSE(holds(MenuField::List1, 4));
+  EXPECT_TRUE(holds(MenuField::List2, 2));
+  EXPECT_FALSE(holds(MenuField::List2, 3));
+  window->Display();
+  const auto state = window->State();
+  EXPECT_EQ(state.controls.at(std::size_t(+MenuField::LocExact - 1)).contents, "1");
+  EXPECT_EQ(state.controls.at(std::size_t(+MenuField::LocFind - 1)).contents, "bodega");
+}
+
+// The entry takes as many characters as the text it edits holds, no more (they would be
+// cut) and no fewer; a drop-down list opens showing rows.
+TEST(MenuWindow, EntryTakesWhatItsTextHoldsAndDropDownShowsRows) {
+  for (const auto& c : Menu().controls) {
+    if (c.kind == ControlKind::Entry) {
+      EXPECT_EQ(std::size_t(c.maxLength), decltype(kw::tree::Locals::FIND)::kWidth);
+    }
+    if (c.kind == ControlKind::DropList) {
+      EXPECT_GT(c.dropRows, 0) << c.label;
+    }
+  }
+}
+
+// Every control a screen reader reaches says what it is, and no two say the same.
+// Access keys: one at most per caption, a letter, never the same twice.
+TEST(MenuWindow, NamesAndAccessKeysAreTheirOwn) {
+  std::set<std::string> names;
+  std::set<char> keys;
+  for (const auto& c : Menu().controls) {
+    SCOPED_TRACE(std::string(c.label));
+    const std::string name = SpokenName(c);
+    EXPECT_FALSE(name.empty());
+    EXPECT_TRUE(names.insert(name).second) << "\"" << name << "\" twice";
+    const auto amp = c.text.find('&');
+    if (amp == std::string_view::npos) continue;
+    ASSERT_LT(amp + 1, c.text.size());
+    EXPECT_EQ(c.text.find('&', amp + 1), std::string_view::npos);
+    const char key = kw::UpperLatin1(c.text[amp + 1]);
+    EXPECT_TRUE(key >= 'A' && key <= 'Z');
+    EXPECT_TRUE(keys.insert(key).second) << "access key " << key << " twice";
+  }
+}
+
+// What the user types in or picks from is white, the sheet shows the window's colour,
+// and every image the window names ships with the view.
+TEST(MenuWindow, LooksFollowTheControlsAndImagesShip) {
+  for (const auto& c : Menu().controls) {
+    SCOPED_TRACE(std::string(c.label));
+    const bool input = c.kind == ControlKind::List || c.kind == ControlKind::DropList || c.kind == ControlKind::Entry;
+    const kw::Colour expected = input ? kWhite : c.kind == ControlKind::Sheet ? kWindowColour : kw::kNoColour;
+    EXPECT_EQ(c.background, expected);
+    for (const std::string_view image : {c.icon, c.cursor}) {
+      if (image.empty()) continue;
+      EXPECT_TRUE(std::filesystem::is_regular_file(KWOMD_ASSETS_DIR "/" + std::string(image))) << image;
+    }
+  }
+}
+
+// The menu's own texts and looks that no other test reads back: the tree list's and the
+// drop-down list's formats and fonts, the tips and messages a screen reader does not
+// speak, the access key, and which button shows which image.
+TEST(MenuWindow, TextsNothingElsePins) {
+  const auto& w = Menu();
+  const auto* tree = w.Control(+MenuField::List1);
   EXPECT_EQ(tree->format, "88L(2)*ITQ'Nombre del Procedimiento'");
   EXPECT_EQ(tree->font.face, "Arial");
   EXPECT_EQ(tree->font.points, 8);
   EXPECT_TRUE(tree->font.bold);
   EXPECT_EQ(tree->cursor, "mano.cur");
-  EXPECT_EQ(tree->background, kWhite);
-
-  const auto* sheet = w.Control(3);
-  EXPECT_EQ(sheet->background, kWindowColour);
-  EXPECT_EQ(w.Control(4)->parent, 3);
-
-  const auto* texts = w.Control(5);
-  EXPECT_EQ(texts->format, "400L|M@s100@");
-  EXPECT_EQ(texts->dropRows, 35);
-  EXPECT_EQ(texts->background, kWhite);
-
-  const auto* exact = w.Control(6);
-  EXPECT_EQ(exact->tip, "Buscar Exactamente");
-
-  const auto* find = w.Control(7);
-  EXPECT_EQ(find->tip, "Buscar");
-  EXPECT_EQ(find->message, "Buscar");
-  EXPECT_EQ(find->maxLength, 255);
-  EXPECT_EQ(find->background, kWhite);
-
-  for (int field = 5; field <= 10; ++field) EXPECT_EQ(w.Control(field)->parent, 4) << field;
+  EXPECT_EQ(w.Control(+MenuField::List2)->format, "400L|M@s100@");
+  EXPECT_EQ(w.Control(+MenuField::List2)->dropRows, 35);
+  EXPECT_EQ(w.Control(+MenuField::LocExact)->tip, "Buscar Exactamente");
+  EXPECT_EQ(w.Control(+MenuField::LocFind)->message, "Buscar");
+  EXPECT_EQ(w.Control(+MenuField::Button7)->text, "&Expandir Todo");
+  EXPECT_EQ(w.Control(+MenuField::Button7)->icon, "expandir.ico");
+  EXPECT_EQ(w.Control(+MenuField::Button4)->icon, "subir1.ico");
+  EXPECT_EQ(w.Control(+MenuField::Button8)->icon, "contraer.ico");
 }
 
 }  // namespace
