@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "driver/answering_view.hpp"
 #include "driver/headless_hooks.hpp"
 #include "driver/open_menus.hpp"
@@ -16,6 +18,7 @@
 #include "module/module_frame.hpp"
 #include "runtime/threads.hpp"
 #include "runtime/window.hpp"
+#include "trace/trace_json.hpp"
 #include "trace/tracer.hpp"
 #include "usercontext/global_names.hpp"
 #include "usercontext/globals.hpp"
@@ -297,7 +300,7 @@ class Runner {
     } else {
       line["window"] = nullptr;
     }
-    tracer_.Write(line);
+    trace::WriteLine(out_, line);
   }
 
   void RunStep(const Step& step) {
