@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -379,11 +380,11 @@ class Runner {
 }  // namespace
 
 RunResult RunScenario(const Scenario& scenario, trace::TraceOutput& out, const RunOptions& options) {
-  // The runner lives as long as the process when a step timed out: blocked threads may
-  // still call into it.
-  auto* runner = new Runner(scenario, out, options);
+  auto runner = std::make_unique<Runner>(scenario, out, options);
   RunResult result = runner->Run();
-  if (result.exitCode == 0) delete runner;
+  // After a failed run (a step that timed out) threads may still be blocked in calls into
+  // the runner: it is left to live as long as the process.
+  if (result.exitCode != 0) static_cast<void>(runner.release());
   return result;
 }
 
