@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "runtime/framework_classes.hpp"
 #include "runtime/probe.hpp"
