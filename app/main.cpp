@@ -93,12 +93,13 @@ int main(int argc, char** argv) {
   // the demo goes on.
   std::unique_ptr<kw::trace::TraceOutput> traceFile;
   if (!options.trace.empty()) {
-    std::string why;
-    traceFile = kw::trace::TraceOutput::Open(options.trace, why);
-    if (!traceFile) {
-      std::fprintf(stderr, "inventarios: %s: cannot write the trace: %s\n", options.trace.c_str(), why.c_str());
+    auto opened = kw::trace::TraceOutput::Open(options.trace);
+    if (!opened) {
+      std::fprintf(stderr, "inventarios: %s: cannot write the trace: %s\n", options.trace.c_str(),
+                   opened.Error().c_str());
       return kUsageError;
     }
+    traceFile = std::move(*opened);
     traceFile->OnFailure([name = options.trace](int failure) {
       std::fprintf(stderr, "inventarios: %s: the trace cannot be written (%s); tracing stops\n", name.c_str(),
                    std::strerror(failure));
@@ -167,10 +168,12 @@ int main(int argc, char** argv) {
     const auto user = profile->globals.find(std::string(QOR::USUARIO.Name()));
     const std::string* userName = user == profile->globals.end() ? nullptr : std::get_if<std::string>(&user->second);
     const auto recentFile = kw::demo::RecentFileFor(userData.configFolder, userName ? *userName : std::string());
-    std::string warning;
-    auto recent = kw::demo::LoadRecent(recentFile, warning);
-    if (!warning.empty()) std::fprintf(stderr, "inventarios: %s\n", warning.c_str());
-    hub.SetRecent(std::move(recent), [recentFile](const std::vector<std::string>& list) {
+    auto recent = kw::demo::LoadRecent(recentFile);
+    if (!recent) {
+      std::fprintf(stderr, "inventarios: %s\n", recent.Error().c_str());
+      recent = std::vector<std::string>{};
+    }
+    hub.SetRecent(std::move(*recent), [recentFile](const std::vector<std::string>& list) {
       if (const auto saved = kw::demo::SaveRecent(recentFile, list); !saved) {
         std::fprintf(stderr, "inventarios: %s\n", saved.Error().c_str());
       }

@@ -37,18 +37,13 @@ std::filesystem::path RecentFileFor(const std::filesystem::path& folder, std::st
   return folder / (name + ".json");
 }
 
-std::vector<std::string> LoadRecent(const std::filesystem::path& path, std::string& warning) {
-  warning.clear();
+Result<std::vector<std::string>> LoadRecent(const std::filesystem::path& path) {
   const auto fail = [&](std::string_view why) {
-    warning = path.string() + ": " + std::string(why) + "; the recent list starts afresh";
-    return std::vector<std::string>{};
+    return Failure{path.string() + ": " + std::string(why) + "; the recent list starts afresh"};
   };
   PrivateRead read = ReadPrivateFile(path, kRecentFileMax);
-  if (read.outcome == ReadOutcome::kMissing) return {};
-  if (read.outcome == ReadOutcome::kRefused) {
-    warning = read.why + "; the recent list starts afresh";
-    return {};
-  }
+  if (read.outcome == ReadOutcome::kMissing) return std::vector<std::string>{};
+  if (read.outcome == ReadOutcome::kRefused) return Failure{read.why + "; the recent list starts afresh"};
   const std::string& bytes = read.bytes;
   const json doc = json::parse(bytes, nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("recent") || !doc["recent"].is_array()) {

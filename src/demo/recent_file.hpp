@@ -4,8 +4,8 @@
 //   {"recent": [["Sistema de Inventarios", "Procesamiento", "Cotizaciones"], ...]}
 // Saved whole through the project's safe save (mode 0600), read and saved as a file of the
 // user's own folder (user_data.hpp): a FIFO or another user's file there is refused, never
-// waited on. A missing file is an empty list; a corrupt or refused one is an empty list
-// with one line saying so, never a failure.
+// waited on. A missing file is an empty list; a corrupt or refused one fails with one line
+// saying so, and the caller starts the list afresh.
 // No Qt here. Pure functions and file access: any thread.
 #pragma once
 
@@ -25,9 +25,9 @@ constexpr std::size_t kRecentFileMax = 256 * 1024;  // bytes read at most
 // digits, "-" and "_" are written as "%XX".
 std::filesystem::path RecentFileFor(const std::filesystem::path& folder, std::string_view user);
 
-// The list in the file (at most kRecentMax); `warning` gets one line when the file is
-// there but cannot be read as a recent list, and stays empty otherwise.
-std::vector<std::string> LoadRecent(const std::filesystem::path& path, std::string& warning);
+// The list in the file (at most kRecentMax), empty when there is no file; a failure when
+// the file is there but cannot be read as a recent list.
+Result<std::vector<std::string>> LoadRecent(const std::filesystem::path& path);
 
 // Saves the list whole; a failure (one line) when it could not, also when another program
 // has held the file's lock for a quarter of a second.

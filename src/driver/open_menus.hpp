@@ -61,13 +61,13 @@ class OpenMenus {
 
 // Calls KWOMD:TREEAPP on a new thread whose GlobalRequest is `request`; `afterReturn`
 // runs on that thread once the call has returned. The thread's number, 0 when none.
-ThreadNumber StartMenu(std::uint8_t request, std::function<void()> afterReturn = {});
+[[nodiscard]] ThreadNumber StartMenu(std::uint8_t request, std::function<void()> afterReturn = {});
 
 // Closes the menu's window as the user would and waits until its thread has ended.
-bool CloseMenu(ThreadNumber thread, std::chrono::milliseconds timeout);
+[[nodiscard]] bool CloseMenu(ThreadNumber thread, std::chrono::milliseconds timeout);
 
 // Waits until no thread that the run-time started is running any more.
-bool WaitForStartedThreads(std::chrono::milliseconds timeout);
+[[nodiscard]] bool WaitForStartedThreads(std::chrono::milliseconds timeout);
 
 // Takes every event waiting in the calling thread's own queue (on thread 1: what the
 // module notified the host of) and hands each notification to `onNotify`.

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "runtime/latin1.hpp"
 
 namespace kw::explain {
@@ -73,8 +75,7 @@ Json Versioned(const Json& object) {
   return j;
 }
 
-}  // namespace
-
+// What each line says of the module's decisions, without the words beside them.
 Json MenuJson(const Explanation& e) {
   Json j;
   j["kind"] = "menu";
@@ -140,6 +141,7 @@ Json ControlJson(const ControlExplanation& control) {
   return j;
 }
 
+// The lines of --json: the objects above with the schema, the plain words and the detail.
 Json MenuJsonLine(const Explanation& e) {
   Json j = Versioned(MenuJson(e));
   Json lines = Json::array();
@@ -167,6 +169,8 @@ Json ControlJsonLine(const ControlExplanation& control) {
   AddWords(j, "reason_plain", control.reasonPlain, "reason_detail", control.reasonWords);
   return j;
 }
+
+}  // namespace
 
 void WriteText(std::ostream& out, const Explanation& e, std::optional<std::string_view> node, bool detail) {
   out << U(Latin1FromUtf8("Menú")) << '\n';

@@ -7,8 +7,6 @@
 #include <ostream>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "explain/explanation.hpp"
 
 namespace kw::explain {
@@ -29,15 +27,5 @@ void WriteJson(std::ostream& out, const Explanation& e, std::optional<std::strin
 // from what is compared already. False when nothing differs.
 bool WriteComparison(std::ostream& out, const Explanation& a, std::string_view nameA, const Explanation& b,
                      std::string_view nameB, bool json);
-
-// The lines of --json: the objects below with the schema, the plain words and the detail.
-nlohmann::ordered_json MenuJsonLine(const Explanation& e);
-nlohmann::ordered_json NodeJsonLine(const NodeExplanation& node);
-nlohmann::ordered_json ControlJsonLine(const ControlExplanation& control);
-
-// What each line says of the module's decisions, without the words beside them.
-nlohmann::ordered_json MenuJson(const Explanation& e);
-nlohmann::ordered_json NodeJson(const NodeExplanation& node);
-nlohmann::ordered_json ControlJson(const ControlExplanation& control);
 
 }  // namespace kw::explain

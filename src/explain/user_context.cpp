@@ -9,12 +9,9 @@
 namespace kw::explain {
 namespace {
 
-std::optional<UserContext> FromScenario(const std::string& text, const std::string& source, std::string& error) {
+Result<UserContext> FromScenario(const std::string& text, const std::string& source) {
   auto parsed = scenario::ParseScenario(text);
-  if (const auto* bad = std::get_if<scenario::ParseError>(&parsed)) {
-    error = source + ": " + bad->Message();
-    return std::nullopt;
-  }
+  if (const auto* bad = std::get_if<scenario::ParseError>(&parsed)) return Failure{source + ": " + bad->Message()};
   const auto& s = std::get<scenario::Scenario>(parsed);
   UserContext context;
   context.source = source;
@@ -29,12 +26,9 @@ std::optional<UserContext> FromScenario(const std::string& text, const std::stri
   return context;
 }
 
-std::optional<UserContext> FromProfile(const std::string& text, const std::string& source, std::string& error) {
+Result<UserContext> FromProfile(const std::string& text, const std::string& source) {
   const auto profile = demo::ParseProfile(text, source);
-  if (!profile) {
-    error = profile.Error();
-    return std::nullopt;
-  }
+  if (!profile) return Failure{profile.Error()};
   UserContext context;
   context.source = source;
   context.globals.assign(profile->globals.begin(), profile->globals.end());
@@ -44,15 +38,12 @@ std::optional<UserContext> FromProfile(const std::string& text, const std::strin
 
 }  // namespace
 
-std::optional<UserContext> LoadContext(const std::filesystem::path& path, ContextFile kind, std::string& error) {
+Result<UserContext> LoadContext(const std::filesystem::path& path, ContextFile kind) {
   const std::string source = path.string();
   auto read = usercontext::ReadInput(source);
-  if (const auto* bad = std::get_if<usercontext::InputError>(&read)) {
-    error = source + ": " + bad->Message();
-    return std::nullopt;
-  }
+  if (const auto* bad = std::get_if<usercontext::InputError>(&read)) return Failure{source + ": " + bad->Message()};
   const auto& text = std::get<std::string>(read);
-  return kind == ContextFile::Profile ? FromProfile(text, source, error) : FromScenario(text, source, error);
+  return kind == ContextFile::Profile ? FromProfile(text, source) : FromScenario(text, source);
 }
 
 AppliedContext::AppliedContext(const UserContext& context) : siblings_(context.answers) {

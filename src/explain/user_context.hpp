@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "runtime/result.hpp"
 #include "usercontext/global_names.hpp"
 #include "usercontext/recording_siblings.hpp"
 
@@ -28,8 +28,8 @@ struct UserContext {
 
 enum class ContextFile : std::uint8_t { Scenario, Profile };
 
-// Reads a context; on failure nothing, and `error` holds one line naming the file.
-std::optional<UserContext> LoadContext(const std::filesystem::path& path, ContextFile kind, std::string& error);
+// Reads a context; a failure is one line naming the file.
+Result<UserContext> LoadContext(const std::filesystem::path& path, ContextFile kind);
 
 // Every global blank or 0, then the context's; the stand-in answering as the context says
 // is installed behind usercontext::Outside() until the returned object goes.

@@ -26,12 +26,9 @@ ViewHub::~ViewHub() {
     std::lock_guard lock(link_->mutex);
     link_->hub = nullptr;
   }
-  for (auto& [id, view] : views_) {
-    view->CloseFromModel();
-    delete view;
-  }
+  // The views go while the hub's members they call back (the recent list) are still here.
+  for (auto& [id, view] : views_) view->CloseFromModel();
   views_.clear();
-  for (auto& [name, view] : spare_) delete view;
   spare_.clear();
 }
 
@@ -43,18 +40,18 @@ void ViewHub::Install() {
 }
 
 void ViewHub::Open(std::uint64_t id, WindowLook look, WindowState state) {
-  WindowView* view = nullptr;
+  std::unique_ptr<WindowView> owned;
   if (const auto spare = spare_.find(look.name); spare != spare_.end()) {
     if (spare->second->Look() == look) {
-      view = spare->second;
-      view->Reopen(state);
-    } else {
-      delete spare->second;
+      owned = std::move(spare->second);
+      owned->Reopen(state);
     }
     spare_.erase(spare);
   }
+  WindowView* view = owned.get();
   if (!view) {
-    view = new WindowView(std::move(look), state);
+    owned = std::make_unique<WindowView>(std::move(look), state);
+    view = owned.get();
     connect(view, &WindowView::Shown, this, [this, view] { emit ViewShown(view); });
     connect(view, &WindowView::VisibilityChanged, this,
             [this, view](bool visible, bool minimised) { emit ViewVisibility(view, visible, minimised); });
@@ -66,7 +63,7 @@ void ViewHub::Open(std::uint64_t id, WindowLook look, WindowState state) {
                       if (saveRecent_) saveRecent_(recent_);
                     });
   }
-  views_[id] = view;
+  views_[id] = std::move(owned);
   if (const auto kept = geometry_.find(view->Look().name); kept != geometry_.end()) view->restoreGeometry(kept->second);
   // Shown once its thread has done what it does on opening, so that the first frame
   // already has it all; a thread that takes long shows its window as it is.
@@ -96,32 +93,31 @@ void ViewHub::SetRecent(std::vector<std::string> recent, std::function<void(cons
 void ViewHub::Close(std::uint64_t id) {
   const auto it = views_.find(id);
   if (it == views_.end()) return;
-  WindowView* view = it->second;
+  std::unique_ptr<WindowView> view = std::move(it->second);
   views_.erase(it);
   // The size and place the user gave a window serve its next opening.
   if (view->isVisible()) geometry_[view->Look().name] = view->saveGeometry();
-  emit ViewClosed(view);
+  emit ViewClosed(view.get());
   view->CloseFromModel();
-  if (const auto spare = spare_.find(view->Look().name); spare != spare_.end()) {
-    spare->second->deleteLater();
-    spare_.erase(spare);
-  }
-  spare_[view->Look().name] = view;
+  // One spare a window name: the one there before goes once the event loop is back.
+  std::unique_ptr<WindowView>& spare = spare_[view->Look().name];
+  if (spare) spare.release()->deleteLater();
+  spare = std::move(view);
 }
 
 bool ViewHub::event(QEvent* event) { return inbox_.Run(event) || QObject::event(event); }
 
 WindowView* ViewHub::View(std::uint64_t id) const {
   const auto it = views_.find(id);
-  return it == views_.end() ? nullptr : it->second;
+  return it == views_.end() ? nullptr : it->second.get();
 }
 
 std::vector<WindowView*> ViewHub::Views() const {
   std::vector<WindowView*> out;
-  for (const auto& [id, view] : views_) out.push_back(view);
+  for (const auto& [id, view] : views_) out.push_back(view.get());
   return out;
 }
 
-WindowView* ViewHub::Latest() const { return views_.empty() ? nullptr : views_.rbegin()->second; }
+WindowView* ViewHub::Latest() const { return views_.empty() ? nullptr : views_.rbegin()->second.get(); }
 
 }  // namespace kw::qtview

@@ -3,6 +3,9 @@
 // window tells it and hands it to the hub on the GUI thread, which keeps one WindowView
 // per open window. A message box blocks the window's thread until the GUI answers it;
 // boxes still open when the hub goes away take their safe answer.
+// The hub owns every view: a top-level widget with no Qt parent, which no close by the user
+// deletes (the window's thread decides). A view the hub hands out lives at least until its window closes (ViewClosed);
+// it may then be kept for the next opening of that window, or deleted.
 // Construct, install and destroy on the GUI thread.
 #pragma once
 
@@ -69,10 +72,10 @@ class ViewHub final : public QObject {
 
  private:
   std::shared_ptr<HubLink> link_;
-  std::map<std::uint64_t, WindowView*> views_;
+  std::map<std::uint64_t, std::unique_ptr<WindowView>> views_;
   // A closed window's view, hidden, by window name: the next opening of the same window
   // takes it again instead of building every control anew.
-  std::map<std::string, WindowView*> spare_;
+  std::map<std::string, std::unique_ptr<WindowView>> spare_;
   std::map<std::string, QByteArray> geometry_;  // by window name, for the next opening
   std::vector<std::string> recent_;
   std::function<void(const std::vector<std::string>&)> saveRecent_;

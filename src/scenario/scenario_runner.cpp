@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "driver/answering_view.hpp"
 #include "driver/headless_hooks.hpp"
@@ -16,6 +19,7 @@
 #include "module/module_frame.hpp"
 #include "runtime/threads.hpp"
 #include "runtime/window.hpp"
+#include "trace/trace_json.hpp"
 #include "trace/tracer.hpp"
 #include "usercontext/global_names.hpp"
 #include "usercontext/globals.hpp"
@@ -297,7 +301,7 @@ class Runner {
     } else {
       line["window"] = nullptr;
     }
-    tracer_.Write(line);
+    trace::WriteLine(out_, line);
   }
 
   void RunStep(const Step& step) {
@@ -376,11 +380,11 @@ class Runner {
 }  // namespace
 
 RunResult RunScenario(const Scenario& scenario, trace::TraceOutput& out, const RunOptions& options) {
-  // The runner lives as long as the process when a step timed out: blocked threads may
-  // still call into it.
-  auto* runner = new Runner(scenario, out, options);
+  auto runner = std::make_unique<Runner>(scenario, out, options);
   RunResult result = runner->Run();
-  if (result.exitCode == 0) delete runner;
+  // After a failed run (a step that timed out) threads may still be blocked in calls into
+  // the runner: it is left to live as long as the process.
+  if (result.exitCode != 0) static_cast<void>(runner.release());
   return result;
 }
 

@@ -56,16 +56,13 @@ TraceOutput::~TraceOutput() {
   if (owned_) ::close(fd_);
 }
 
-std::unique_ptr<TraceOutput> TraceOutput::Open(const std::filesystem::path& path, std::string& error) {
+Result<std::unique_ptr<TraceOutput>> TraceOutput::Open(const std::filesystem::path& path) {
   int fd = -1;
   do {
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return nullptr;
-  }
-  return std::unique_ptr<TraceOutput>(new TraceOutput(fd, true));
+  if (fd < 0) return kw::Failure{std::strerror(errno)};
+  return std::unique_ptr<TraceOutput>(new TraceOutput(fd, true));  // a private constructor
 }
 
 void TraceOutput::OnFailure(std::function<void(int error)> heard) {

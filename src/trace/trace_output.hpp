@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/result.hpp"
+
 namespace kw::trace {
 
 class TraceOutput {
@@ -24,9 +26,9 @@ class TraceOutput {
   TraceOutput(const TraceOutput&) = delete;
   TraceOutput& operator=(const TraceOutput&) = delete;
 
-  // Makes or empties `path` (byte for byte as given) and writes there; nothing, and the
-  // reason in `error`, when it cannot be opened for writing.
-  static std::unique_ptr<TraceOutput> Open(const std::filesystem::path& path, std::string& error);
+  // Makes or empties `path` (byte for byte as given) and writes there; the reason (the
+  // system's words) when it cannot be opened for writing.
+  static Result<std::unique_ptr<TraceOutput>> Open(const std::filesystem::path& path);
 
   // Told once, on the thread whose write failed, with the failure's errno.
   void OnFailure(std::function<void(int error)> heard);

@@ -1,8 +1,11 @@
 #include "trace/tracer.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "launch/command_line.hpp"
 #include "runtime/fixed_text.hpp"
 #include "runtime/latin1.hpp"
+#include "trace/trace_json.hpp"
 
 namespace kw::trace {
 namespace {
@@ -54,19 +57,15 @@ std::string_view ReasonOf(Refusal why) {
 
 Json TraceText(std::string_view latin1) { return Json(Utf8FromLatin1(latin1)); }
 
+void WriteLine(TraceOutput& out, const Json& line) {
+  out.Write(line.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n');
+}
+
 Tracer::RunnerWrites::RunnerWrites() { ++tRunnerWrites; }
 Tracer::RunnerWrites::~RunnerWrites() { --tRunnerWrites; }
 
 Tracer::Tracer(TraceOutput& out, const ErrorClass* hostErrors, const INIClass* hostIni)
     : out_(out), hostErrors_(hostErrors), hostIni_(hostIni) {}
-
-void Tracer::Write(const Json& line) { out_.Write(line.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n'); }
-
-Json Tracer::Object(const void* object) const {
-  if (object == nullptr) return nullptr;
-  if (object == hostErrors_ || object == hostIni_) return "host";
-  return "module";
-}
 
 void Tracer::PropertySet(WindowRef ref, std::int32_t field, PropertyCode code, const PropertyValue& value) {
   Json line;
@@ -79,7 +78,7 @@ void Tracer::PropertySet(WindowRef ref, std::int32_t field, PropertyCode code, c
   } else {
     line["value"] = TraceText(std::get<std::string>(value));
   }
-  Write(line);
+  WriteLine(out_, line);
 }
 
 void Tracer::RowSelected(std::int32_t field, std::int32_t row) {
@@ -87,7 +86,7 @@ void Tracer::RowSelected(std::int32_t field, std::int32_t row) {
   line["ev"] = "select";
   line["field"] = field;
   line["row"] = row;
-  Write(line);
+  WriteLine(out_, line);
 }
 
 void Tracer::EventPosted(EventCode code, std::int32_t field) {
@@ -105,21 +104,21 @@ void Tracer::EventPosted(EventCode code, std::int32_t field) {
       break;
   }
   line["field"] = field;
-  Write(line);
+  WriteLine(out_, line);
 }
 
 void Tracer::KeyPressed(std::int32_t key) {
   Json line;
   line["ev"] = "presskey";
   line["code"] = key;
-  Write(line);
+  WriteLine(out_, line);
 }
 
 void Tracer::AlertAdded(std::int32_t key) {
   Json line;
   line["ev"] = "alert";
   line["key"] = key;
-  Write(line);
+  WriteLine(out_, line);
 }
 
 void Tracer::MessageShown(const MessageBoxRequest& request, std::int32_t answer) {
@@ -131,7 +130,7 @@ void Tracer::MessageShown(const MessageBoxRequest& request, std::int32_t answer)
   line["buttons"] = request.buttons;
   line["default"] = request.defaultButton;
   line["answer"] = answer;
-  Write(line);
+  WriteLine(out_, line);
 }
 
 void Tracer::Notified(std::int32_t code, std::int32_t thread, std::int32_t param) {
@@ -141,14 +140,14 @@ void Tracer::Notified(std::int32_t code, std::int32_t thread, std::int32_t param
   line["code"] = code;
   line["thread"] = thread;
   line["param"] = param;
-  Write(line);
+  WriteLine(out_, line);
 }
 
 void Tracer::ProgramRun(std::string_view commandLine) {
   Json line;
   line["ev"] = "run";
   line["command"] = TraceText(showSecrets_ ? std::string(commandLine) : launch::MaskPassword(commandLine));
-  Write(line);
+  WriteLine(out_, line);
 }
 
 void Tracer::ManagerReturned(std::string_view operation, std::int32_t result) {
@@ -156,7 +155,7 @@ void Tracer::ManagerReturned(std::string_view operation, std::int32_t result) {
   line["ev"] = "wm";
   line["op"] = std::string(operation);
   line["result"] = result;
-  Write(line);
+  WriteLine(out_, line);
 }
 
 void Tracer::ProcedureNamed(const ErrorClass* /*handler*/, std::optional<std::string_view> name) {
@@ -165,7 +164,7 @@ void Tracer::ProcedureNamed(const ErrorClass* /*handler*/, std::optional<std::st
   line["op"] = "SetProcedureName";
   line["args"] = Json::array();
   if (name) line["args"].push_back(TraceText(Clip(*name)));
-  Write(line);
+  WriteLine(out_, line);
 }
 
 void Tracer::ActionRefused(const UserAction& action, Refusal why) {
@@ -176,7 +175,7 @@ void Tracer::ActionRefused(const UserAction& action, Refusal why) {
   line["field"] = FieldOf(action);
   if (const auto row = RowOf(action)) line["row"] = *row;
   line["reason"] = std::string(ReasonOf(why));
-  Write(line);
+  WriteLine(out_, line);
 }
 
 void Tracer::PostRefused(const PostedEvent& posted, Refusal why) {
@@ -186,7 +185,7 @@ void Tracer::PostRefused(const PostedEvent& posted, Refusal why) {
   line["action"] = "post";
   line["event"] = static_cast<std::int32_t>(posted.code);
   line["reason"] = std::string(ReasonOf(why));
-  Write(line);
+  WriteLine(out_, line);
 }
 
 void Tracer::Called(const usercontext::Call& call) {
@@ -196,7 +195,11 @@ void Tracer::Called(const usercontext::Call& call) {
     if (std::holds_alternative<std::nullptr_t>(arg)) return nullptr;
     if (const auto* n = std::get_if<std::int64_t>(&arg)) return *n;
     if (const auto* s = std::get_if<std::string>(&arg)) return TraceText(clip ? Clip(*s) : std::string_view(*s));
-    if (const auto* p = std::get_if<const void*>(&arg)) return Object(*p);
+    if (const auto* p = std::get_if<const void*>(&arg)) {
+      // An object handed over: the runner's own (the host's) or the module's.
+      if (*p == nullptr) return nullptr;
+      return *p == hostErrors_ || *p == hostIni_ ? "host" : "module";
+    }
     Json records = Json::array();
     for (const auto& record : std::get<std::vector<std::vector<std::string>>>(arg)) {
       Json texts = Json::array();
@@ -213,7 +216,7 @@ void Tracer::Called(const usercontext::Call& call) {
     line["stack"] = call.args.size() > 1 ? value(call.args[1], false) : Json(nullptr);
     line["arg"] = call.args.size() > 2 ? value(call.args[2], false) : Json(nullptr);
     line["thread"] = call.result ? value(*call.result, false) : Json(0);
-    Write(line);
+    WriteLine(out_, line);
     return;
   }
   line["ev"] = "call";
@@ -221,7 +224,7 @@ void Tracer::Called(const usercontext::Call& call) {
   line["args"] = Json::array();
   for (const auto& arg : call.args) line["args"].push_back(value(arg, true));
   if (call.result) line["result"] = value(*call.result, false);
-  Write(line);
+  WriteLine(out_, line);
 }
 
 void Tracer::GlobalWritten(std::string_view name, std::string_view value) {
@@ -230,14 +233,14 @@ void Tracer::GlobalWritten(std::string_view name, std::string_view value) {
   line["ev"] = "global";
   line["name"] = std::string(name);
   line["value"] = TraceText(value);
-  Write(line);
+  WriteLine(out_, line);
 }
 
 void Tracer::Returned(std::int32_t response) {
   Json line;
   line["ev"] = "returned";
   line["response"] = response;
-  Write(line);
+  WriteLine(out_, line);
 }
 
 }  // namespace kw::trace

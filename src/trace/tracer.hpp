@@ -1,7 +1,8 @@
 // The trace of a scenario: one JSON object a line, in the order things happen, from the
 // run-time's probe, the recording stand-ins' calls and the shared globals' writes. Every
 // text leaves as UTF-8. Called on whichever thread does the work; lines never interleave.
-// A trace that cannot be written stops (see TraceOutput); the run goes on.
+// A trace that cannot be written stops (see TraceOutput); the run goes on. Lines of other
+// kinds are written beside these with trace_json.hpp.
 #pragma once
 
 #include <atomic>
@@ -10,8 +11,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
+#include <utility>
 
 #include "runtime/framework_classes.hpp"
 #include "runtime/probe.hpp"
@@ -19,11 +19,6 @@
 #include "usercontext/recording_siblings.hpp"
 
 namespace kw::trace {
-
-using Json = nlohmann::ordered_json;
-
-// A text of the module (Latin-1) as the trace shows it.
-Json TraceText(std::string_view latin1);
 
 class Tracer final : public Probe {
  public:
@@ -60,8 +55,6 @@ class Tracer final : public Probe {
   // The index of the step being run, which a refused action's line names.
   void SetStep(std::size_t step) { step_.store(step); }
 
-  void Write(const Json& line);
-
   // Marks the calling thread's writes to globals as the runner's own while it lives.
   class RunnerWrites {
    public:
@@ -72,8 +65,6 @@ class Tracer final : public Probe {
   };
 
  private:
-  Json Object(const void* object) const;
-
   TraceOutput& out_;
   const ErrorClass* hostErrors_;
   const INIClass* hostIni_;

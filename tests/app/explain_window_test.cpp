@@ -23,9 +23,8 @@ namespace {
 class ExplainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    const auto context = explain::LoadContext(KWOMD_EXAMPLE_PROFILE, explain::ContextFile::Profile, error);
-    ASSERT_TRUE(context.has_value()) << error;
+    const auto context = explain::LoadContext(KWOMD_EXAMPLE_PROFILE, explain::ContextFile::Profile);
+    ASSERT_TRUE(context.HasValue()) << context.Error();
     const explain::AppliedContext applied(*context);
     explanation_ = explain::Explain(context->request);
     usercontext::ClearGlobals();

@@ -41,12 +41,11 @@ TEST_F(RecentFileTest, SavedWholeAndPrivateAndReadBackAsWritten) {
   struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  std::string warning;
-  const auto back = kw::demo::LoadRecent(file, warning);
-  EXPECT_EQ(warning, "");
-  ASSERT_EQ(back.size(), kw::demo::kRecentMax);
-  EXPECT_EQ(back.front(), recent.front());
-  EXPECT_EQ(back.back(), recent[kw::demo::kRecentMax - 1]);
+  const auto back = kw::demo::LoadRecent(file);
+  ASSERT_TRUE(back) << back.Error();
+  ASSERT_EQ(back->size(), kw::demo::kRecentMax);
+  EXPECT_EQ(back->front(), recent.front());
+  EXPECT_EQ(back->back(), recent[kw::demo::kRecentMax - 1]);
   // Nothing but the file and the save's lock is left beside it.
   for (const auto& entry : fs::directory_iterator(folder_)) {
     const auto name = entry.path().filename().string();
@@ -55,9 +54,9 @@ TEST_F(RecentFileTest, SavedWholeAndPrivateAndReadBackAsWritten) {
 }
 
 TEST_F(RecentFileTest, MissingOrCorruptIsAFreshStartWithOneLine) {
-  std::string warning = "x";
-  EXPECT_TRUE(kw::demo::LoadRecent(folder_ / "none.json", warning).empty());
-  EXPECT_EQ(warning, "");
+  const auto none = kw::demo::LoadRecent(folder_ / "none.json");
+  ASSERT_TRUE(none) << none.Error();
+  EXPECT_TRUE(none->empty());
   const struct {
     const char* name;
     std::string bytes;
@@ -72,10 +71,11 @@ TEST_F(RecentFileTest, MissingOrCorruptIsAFreshStartWithOneLine) {
   for (const auto& c : corrupt) {
     const fs::path file = folder_ / (std::string(c.name) + ".json");
     Write(file, c.bytes);
-    warning.clear();
-    EXPECT_TRUE(kw::demo::LoadRecent(file, warning).empty()) << c.name;
-    EXPECT_NE(warning.find(file.string() + ": "), std::string::npos) << c.name << ": " << warning;
-    EXPECT_EQ(warning.find('\n'), std::string::npos) << c.name;
+    const auto read = kw::demo::LoadRecent(file);
+    EXPECT_FALSE(read) << c.name;
+    if (read) continue;
+    EXPECT_NE(read.Error().find(file.string() + ": "), std::string::npos) << c.name << ": " << read.Error();
+    EXPECT_EQ(read.Error().find('\n'), std::string::npos) << c.name;
   }
 }
 

@@ -16,9 +16,8 @@ namespace {
 
 // The administrator of docs/examples/explain, one global changed (or none).
 UserContext Administrator(const std::string& global = {}, const std::string& value = {}) {
-  std::string error;
-  auto context = LoadContext(KWOMD_SOURCE_DIR "/docs/examples/explain/administrador.json", ContextFile::Profile, error);
-  EXPECT_TRUE(context.has_value()) << error;
+  auto context = LoadContext(KWOMD_SOURCE_DIR "/docs/examples/explain/administrador.json", ContextFile::Profile);
+  EXPECT_TRUE(context.HasValue()) << context.Error();
   if (!context) return {};
   if (!global.empty()) {
     bool found = false;

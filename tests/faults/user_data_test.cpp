@@ -261,9 +261,8 @@ TEST_F(UserDataTest, AFifoAtANameTheDemoReadsIsRefusedWithoutBlocking) {
             0);
   EXPECT_EQ(EndsWithin(5s,
                        [&] {
-                         std::string warning;
-                         const bool empty = LoadRecent(recent, warning).empty();
-                         return empty && warning.find("is not a regular file") != std::string::npos ? 0 : 1;
+                         const auto read = LoadRecent(recent);
+                         return !read && read.Error().find("is not a regular file") != std::string::npos ? 0 : 1;
                        }),
             0);
 }

@@ -55,7 +55,7 @@ MenuDriver::~MenuDriver() {
     EXPECT_TRUE(driver::CloseMenu(thread, kWait)) << "menu thread " << thread << " did not end";
   }
   // Started procedures end at once; let them go before their stand-ins do.
-  driver::WaitForStartedThreads(kWait);
+  EXPECT_TRUE(driver::WaitForStartedThreads(kWait)) << "started procedures still running";
   hooks_.reset();
   TakeHostNotifications();
 }

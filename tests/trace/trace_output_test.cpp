@@ -25,16 +25,17 @@ TEST(TraceOutput, TheFileIsCloseOnExecAndTakesNamesByteForByte) {
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   const fs::path dir = pattern;
   const fs::path name = dir / "traza-\xD1.jsonl";  // a Latin-1 byte, not UTF-8
-  std::string error;
-  auto out = TraceOutput::Open(name, error);
-  ASSERT_NE(out, nullptr) << error;
+  auto opened = TraceOutput::Open(name);
+  ASSERT_TRUE(opened) << opened.Error();
+  auto out = std::move(*opened);
   EXPECT_NE(::fcntl(out->Descriptor(), F_GETFD) & FD_CLOEXEC, 0);
   EXPECT_TRUE(out->Write("{\"ev\":\"x\"}\n"));
   out.reset();
   EXPECT_EQ(fs::file_size(name), 11u);
 
-  EXPECT_EQ(TraceOutput::Open(dir / "missing" / "t", error), nullptr);
-  EXPECT_EQ(error, "No such file or directory");
+  const auto missing = TraceOutput::Open(dir / "missing" / "t");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.Error(), "No such file or directory");
   fs::remove_all(dir);
 }
 

@@ -33,10 +33,9 @@ constexpr const char* kExitStatus = R"(Exit status:
 )";
 
 std::optional<kw::explain::Explanation> ExplainFile(const std::string& path, kw::explain::ContextFile kind) {
-  std::string error;
-  const auto context = kw::explain::LoadContext(path, kind, error);
+  const auto context = kw::explain::LoadContext(path, kind);
   if (!context) {
-    std::cerr << "kwomd-explain: " << error << '\n';
+    std::cerr << "kwomd-explain: " << context.Error() << '\n';
     return std::nullopt;
   }
   const kw::explain::AppliedContext applied(*context);
