@@ -2,7 +2,7 @@
 #   runtime <- usercontext <- tree <- launch <- menu <- module
 # A file includes from its own layer and the layers before it, never from one after it;
 # qtview includes from runtime and search alone, and no layer includes qtview or Qt
-# itself. search (the quick search's matching) is plain data beside the layers: it
+# itself; no header includes the whole JSON library. search (the quick search's matching) is plain data beside the layers: it
 # includes no layer, and only the view may include it. The tree
 # is a model: of runtime it uses only the plain parts (texts, queues, the upper-case
 # rule), never the window, its events, codes or threads.
@@ -55,6 +55,8 @@ foreach(layer IN LISTS layers above ITEMS qtview search)
       if(bracket STREQUAL "<")
         if(NOT layer STREQUAL "qtview" AND target MATCHES "^Q[A-Za-z]*(/|$)")
           set(reason "Qt belongs to the view")
+        elseif(target STREQUAL "nlohmann/json.hpp" AND source MATCHES "\\.(hpp|h)$")
+          set(reason "the JSON library stays in the files that read or write JSON (a header names it through json_fwd.hpp)")
         endif()
       elseif(NOT target MATCHES "/")
         get_filename_component(here "${source}" DIRECTORY)
