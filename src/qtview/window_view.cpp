@@ -64,7 +64,7 @@ void WindowView::Build(const WindowState& state) {
   SizeToLook();
 
   const ControlFactory factory(
-      this, units_, applying_, [this](UserAction action) { Post(std::move(action)); },
+      this, units_, [this] { return applying_ > 0; }, [this](UserAction action) { Post(std::move(action)); },
       [this](QWidget* from) { searchedFrom_ = from; }, [this](std::int32_t field) { return ControlWidget(field); });
   for (const auto& l : look_.controls) {
     Control& control = controls_[l.field];
