@@ -48,6 +48,54 @@ void TreeList::OpenAllUnder(int flat) {
   for (const int i : opened) emit BranchToggled(i, true);
 }
 
+int TreeList::CurrentFlat() const {
+  if (hiddenCurrent_ >= 0) return hiddenCurrent_;
+  const TreeRowsModel* rows = Rows();
+  return rows ? rows->FlatOf(currentIndex()) : -1;
+}
+
+int TreeList::ChosenCurrent() const {
+  if (hiddenCurrent_ >= 0) return hiddenCurrent_;
+  const QModelIndex current = currentIndex();
+  return current.isValid() && selectionModel()->isSelected(current) ? Rows()->FlatOf(current) : -1;
+}
+
+void TreeList::setModel(QAbstractItemModel* model) {
+  QTreeView::setModel(model);
+  hiddenCurrent_ = -1;
+  if (!model) return;
+  // A change of the whole list lets go of a current row it hides; the row stays the
+  // current one all the same.
+  connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { beforeLayout_ = ChosenCurrent(); });
+  connect(model, &QAbstractItemModel::layoutChanged, this, [this] {
+    const int before = beforeLayout_;
+    beforeLayout_ = -1;
+    if (before >= 0 && !currentIndex().isValid() && Rows() && !Rows()->IndexOfFlat(before).isValid()) {
+      int above = Rows()->ParentOf(before);
+      while (above >= 0 && !Rows()->IndexOfFlat(above).isValid()) above = Rows()->ParentOf(above);
+      KeepHiddenCurrent(above);
+      hiddenCurrent_ = before;
+    }
+  });
+}
+
+void TreeList::reset() {
+  hiddenCurrent_ = -1;
+  QTreeView::reset();
+}
+
+void TreeList::KeepHiddenCurrent(int flat) {
+  ScopedDepth standing(standingIn_);
+  selectionModel()->clearSelection();
+  const QModelIndex at = Rows() ? Rows()->IndexOfFlat(flat) : QModelIndex();
+  selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+}
+
+void TreeList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (standingIn_ == 0) hiddenCurrent_ = -1;
+  QTreeView::currentChanged(current, previous);
+}
+
 QRect TreeList::TextRect(const QModelIndex& index) const {
   return visualRect(index).adjusted(TreeRowDelegate::Inset(index, indentation()), 0, 0, 0);
 }
@@ -85,7 +133,9 @@ void TreeList::focusInEvent(QFocusEvent* event) {
 void TreeList::keyPressEvent(QKeyEvent* event) {
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
       (event->modifiers() & ~Qt::KeypadModifier) == 0) {
-    if (currentIndex().isValid() && selectionModel()->isSelected(currentIndex())) emit StartRequested();
+    if (hiddenCurrent_ >= 0 || (currentIndex().isValid() && selectionModel()->isSelected(currentIndex()))) {
+      emit StartRequested();
+    }
     event->accept();
     return;
   }
@@ -114,6 +164,18 @@ void TreeList::keyPressEvent(QKeyEvent* event) {
 }
 
 QModelIndex TreeList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex next = MoveFrom(action, modifiers);
+  if (hiddenCurrent_ >= 0 && next.isValid() && next == currentIndex()) {
+    // The user moves onto the branch standing in for the hidden row: it is chosen as any
+    // row moved to is.
+    ScopedDepth standing(standingIn_);
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    hiddenCurrent_ = -1;
+  }
+  return next;
+}
+
+QModelIndex TreeList::MoveFrom(CursorAction action, Qt::KeyboardModifiers modifiers) {
   TreeRowsModel* rows = Rows();
   const QModelIndex current = currentIndex();
   const int flat = rows ? rows->FlatOf(current) : -1;
@@ -125,14 +187,14 @@ QModelIndex TreeList::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
       const QScrollBar* bar = horizontalScrollBar();
       if (rows->IsOpen(flat) && bar->value() == bar->minimum()) {
         SetOpen(flat, false);
-        return current;
+        return currentIndex();  // where the opening left it
       }
       const QModelIndex up = rows->IndexOfFlat(rows->ParentOf(flat));
       if (intoChildren && up.isValid()) return up;
     } else {
       if (rows->HasChildren(flat) && !rows->IsOpen(flat)) {
         SetOpen(flat, true);
-        return current;
+        return currentIndex();  // where the opening left it
       }
       const QModelIndex down = rows->IndexOfFlat(flat + 1);
       if (intoChildren && down.isValid() && rows->ParentOf(flat + 1) == flat) return down;
@@ -175,12 +237,13 @@ void TreeList::mouseMoveEvent(QMouseEvent* event) {
 void TreeList::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
   // Rows leave the screen only under a branch that closes, the row above them. The item
   // view would choose another row in place of a current one that leaves; the window's
-  // choice stays where it is, so the branch becomes current, chosen by nobody, until
-  // the row shows again (TreeSync).
+  // choice stays where it is, so the branch stands in for it (KeepHiddenCurrent) until
+  // the row shows again (TreeSync) or another row becomes current.
   const QModelIndex current = currentIndex();
   if (!parent.isValid() && current.isValid() && current.row() >= start && current.row() <= end && start > 0) {
-    selectionModel()->clearSelection();
-    selectionModel()->setCurrentIndex(model()->index(start - 1, 0), QItemSelectionModel::NoUpdate);
+    const int hidden = ChosenCurrent();
+    KeepHiddenCurrent(Rows()->FlatOf(model()->index(start - 1, 0)));
+    hiddenCurrent_ = hidden;
   }
   QTreeView::rowsAboutToBeRemoved(parent, start, end);
 }

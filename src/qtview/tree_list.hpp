@@ -29,6 +29,13 @@ class TreeList final : public QTreeView {
   // The place of the row's text at `index` (the row less its depth and branch marks), in
   // the viewport.
   QRect TextRect(const QModelIndex& index) const;
+  // The flat row that is current: the current row, or the chosen row a closing branch
+  // took off the screen while it was current, until another row becomes current. Enter
+  // starts that one. -1 for none.
+  int CurrentFlat() const;
+
+  void setModel(QAbstractItemModel* model) override;
+  void reset() override;
 
  signals:
   // Enter on the selected row, or a double-click on a row.
@@ -46,15 +53,28 @@ class TreeList final : public QTreeView {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
   TreeRowsModel* Rows() const;
+  // Where the cursor `action` leads from the current row; opening or closing a branch
+  // leaves it where it is.
+  QModelIndex MoveFrom(CursorAction action, Qt::KeyboardModifiers modifiers);
   // The branch whose mark lies at `pos` in the viewport, or -1.
   int BranchMarkAt(const QPoint& pos) const;
   // Opens `flat` and every branch under it.
   void OpenAllUnder(int flat);
 
+  // The current, chosen row leaves the screen: the branch above it stands in as the
+  // current row, chosen by nobody, and the row stays the one Enter starts.
+  void KeepHiddenCurrent(int flat);
+  // The chosen row that is current, shown or not; -1 when the current row is not chosen.
+  int ChosenCurrent() const;
+
   int userMoving_ = 0;
+  int hiddenCurrent_ = -1;  // the chosen row current while hidden, or -1
+  int standingIn_ = 0;  // > 0 while the branch is made current in its place
+  int beforeLayout_ = -1;  // the chosen current row before a change of the whole list
 };
 
 }  // namespace kw::qtview

@@ -85,7 +85,7 @@ void WindowView::Build(const WindowState& state) {
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, [this] { OpenQuickSearch(); });
     connect(control.tree, &TreeList::StartRequested, this, [this, &control] {
-      if (applying_ == 0) StartedFromTree(control, control.model->FlatOf(control.tree->currentIndex()));
+      if (applying_ == 0) StartedFromTree(control, control.tree->CurrentFlat());
     });
     break;
   }

@@ -1208,9 +1208,10 @@ class ViewTest : public QObject {
     }
   }
 
-  // A branch the user closes over the window's selected row lets the row go from the
-  // screen, and shows it chosen again when the branch opens; neither is a choice of the
-  // user's.
+  // A branch the user or the window closes over the window's selected row lets the row
+  // go from the screen, with no other row chosen in its place, and shows it chosen again
+  // when the branch opens; neither is a choice of the user's. Enter meanwhile starts the
+  // row, as it would while the row shows.
   void theSelectedRowComesBackWithItsBranch() {
     // A root over `branches` branches of one leaf each; the last leaf is selected.
     for (const int branches : {1, 40}) {
@@ -1220,9 +1221,10 @@ class ViewTest : public QObject {
       tree.setModel(model);
       tree.setSelectionMode(QAbstractItemView::SingleSelection);
       tree.setSelectionBehavior(QAbstractItemView::SelectRows);
-      int posted = 0;
+      int posted = 0, accepted = 0;
       qtview::TreeSync sync(
-          &tree, model, 1, [] { return false; }, [&posted](UserAction) { ++posted; });
+          &tree, model, 1, [] { return false; },
+          [&](UserAction a) { ++(std::holds_alternative<user::Accept>(a) ? accepted : posted); });
       const auto levels = [branches](bool open) {
         std::vector<std::int32_t> out{open ? 1 : -1};
         for (int b = 0; b < branches; ++b) out.insert(out.end(), {open ? 2 : -2, 3});
@@ -1238,18 +1240,35 @@ class ViewTest : public QObject {
       };
       QVERIFY(chosen());
       // Closed by the user and by the window: no other row stands in for it meanwhile.
+      const auto hiddenButCurrent = [&] {
+        QTest::keyClick(&tree, Qt::Key_Return);
+        return !model->IndexOfFlat(last).isValid() && !tree.selectionModel()->hasSelection() &&
+               tree.CurrentFlat() == last && accepted == 1;
+      };
       tree.SetOpen(0, false);
-      QVERIFY(!model->IndexOfFlat(last).isValid());
-      QVERIFY(!tree.selectionModel()->hasSelection());
+      QVERIFY(hiddenButCurrent());
       tree.SetOpen(0, true);
       QVERIFY(chosen());
       QCOMPARE(posted, 2);  // the two openings, no choice of a row
+      accepted = 0;
       sync.ApplyLevels(levels(false));
-      QVERIFY(!tree.selectionModel()->hasSelection());
+      QVERIFY(hiddenButCurrent());
       sync.ApplyLevels(levels(true));
       QVERIFY(chosen());
       QCOMPARE(posted, 2);
+      // * on the branch standing in opens what lies under it and leaves the row chosen; a
+      // move by the user onto the branch itself chooses the branch.
+      sync.ApplyLevels(levels(false));
+      QTest::keyClick(&tree, Qt::Key_Asterisk);
+      QVERIFY(chosen());
+      QCOMPARE(posted, 2 + 1 + branches);  // the openings
       QCOMPARE(sync.Selected(), last + 1);
+      tree.SetOpen(0, false);
+      QTest::keyClick(&tree, Qt::Key_Home);
+      QCOMPARE(tree.CurrentFlat(), 0);
+      QVERIFY(tree.selectionModel()->isSelected(tree.currentIndex()));
+      QCOMPARE(posted, 2 + 1 + branches + 2);  // the closing, the choice of the branch
+      QCOMPARE(sync.Selected(), 1);
     }
   }
 
