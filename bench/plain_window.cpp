@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTextStream>
 #include <QTreeView>
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -21,6 +22,24 @@ namespace {
 using Kind = ControlLayout::Kind;
 
 const char* const kKindNames[] = {"button", "tree", "droplist", "tabs", "check", "entry"};
+
+// A tree list that shows its rows on screen as one flat list offers the whole tree as
+// {text, level} pairs; its closed branches are those whose level is negative.
+bool WholeTree(const QAbstractItemModel& model, std::vector<LayoutRow>& out) {
+  QVariantList all;
+  if (!QMetaObject::invokeMethod(const_cast<QAbstractItemModel*>(&model), "AllRows", Qt::DirectConnection,
+                                 Q_RETURN_ARG(QVariantList, all))) {
+    return false;
+  }
+  for (qsizetype i = 0; i < all.size(); ++i) {
+    const QVariantList row = all[i].toList();
+    const int level = row.value(1).toInt();
+    const int depth = std::max(1, std::abs(level));
+    const int next = i + 1 < all.size() ? std::max(1, std::abs(all[i + 1].toList().value(1).toInt())) : 0;
+    out.push_back({row.value(0).toString(), level < 0 && next > depth ? -depth : depth});
+  }
+  return true;
+}
 
 void TreeRows(const QTreeView& tree, const QAbstractItemModel& model, const QModelIndex& parent, int depth,
               std::vector<LayoutRow>& out) {
@@ -79,7 +98,9 @@ WindowLayout LayoutOf(const QWidget& window) {
     if (auto* tree = qobject_cast<QTreeView*>(widget)) {
       c.kind = Kind::Tree;
       c.indentation = tree->indentation();
-      if (layout.rows.empty() && tree->model()) TreeRows(*tree, *tree->model(), {}, 1, layout.rows);
+      if (layout.rows.empty() && tree->model() && !WholeTree(*tree->model(), layout.rows)) {
+        TreeRows(*tree, *tree->model(), {}, 1, layout.rows);
+      }
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
       c.kind = Kind::DropList;
       for (int i = 0; i < combo->count(); ++i) c.items << combo->itemText(i);

@@ -215,15 +215,6 @@ class TabListAccessible final : public QAccessibleWidget {
 // whenever it is current.
 class TreeAccessible;
 
-// The rows the tree shows, top to bottom, as flat rows of its model.
-std::vector<int> ShownRows(TreeList* tree) {
-  std::vector<int> rows;
-  auto* model = qobject_cast<TreeRowsModel*>(tree->model());
-  if (!model) return rows;
-  for (QModelIndex at = model->index(0, 0); at.isValid(); at = tree->indexBelow(at)) rows.push_back(model->FlatOf(at));
-  return rows;
-}
-
 class TreeCellAccessible final : public QAccessibleInterface,
                                  public QAccessibleActionInterface,
                                  public QAccessibleTableCellInterface {
@@ -241,15 +232,16 @@ class TreeCellAccessible final : public QAccessibleInterface,
   QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
   int columnIndex() const override { return 0; }
   int rowIndex() const override {
-    if (!tree_) return -1;
-    const auto rows = ShownRows(tree_);
-    const auto it = std::find(rows.begin(), rows.end(), flat_);
-    return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
+    const TreeRowsModel* model = Model();
+    return model ? model->ShownAt(flat_) : -1;
   }
   int columnExtent() const override { return 1; }
   int rowExtent() const override { return 1; }
   QAccessibleInterface* table() const override { return parent(); }
-  bool isValid() const override { return Index().isValid(); }
+  bool isValid() const override {
+    const TreeRowsModel* model = Model();
+    return model && flat_ < static_cast<int>(model->Rows().size());
+  }
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return tree_ ? tree_->window()->windowHandle() : nullptr; }
   QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(tree_.data()); }
@@ -259,15 +251,15 @@ class TreeCellAccessible final : public QAccessibleInterface,
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QAccessibleInterface* focusChild() const override { return nullptr; }
   QString text(QAccessible::Text t) const override {
-    const QModelIndex at = Index();
-    if (!at.isValid()) return {};
+    if (!isValid()) return {};
+    const TreeRowsModel* model = Model();
     switch (t) {
       case QAccessible::Name: {
-        const QString said = at.data(Qt::AccessibleTextRole).toString();
-        return said.isEmpty() ? at.data(Qt::DisplayRole).toString() : said;
+        const QString said = model->RowData(flat_, Qt::AccessibleTextRole).toString();
+        return said.isEmpty() ? model->RowData(flat_, Qt::DisplayRole).toString() : said;
       }
       case QAccessible::Description:
-        return at.data(Qt::AccessibleDescriptionRole).toString();
+        return model->RowData(flat_, Qt::AccessibleDescriptionRole).toString();
       default:
         return {};
     }
@@ -276,22 +268,23 @@ class TreeCellAccessible final : public QAccessibleInterface,
   QAccessible::Role role() const override { return QAccessible::Cell; }
   QAccessible::State state() const override {
     QAccessible::State s;
-    const QModelIndex at = Index();
-    if (!at.isValid()) {
+    if (!isValid()) {
       s.invisible = true;
       return s;
     }
-    const QRect shown = tree_->visualRect(at);
+    // A row under a closed branch is there, hidden.
+    const QModelIndex at = Index();
+    const QRect shown = at.isValid() ? tree_->visualRect(at) : QRect();
     s.invisible = !tree_->isVisible() || shown.isEmpty() || !tree_->viewport()->rect().intersects(shown);
     s.offscreen = s.invisible;
     s.disabled = !tree_->isEnabled();
     s.focusable = true;
     s.selectable = true;
-    s.selected = tree_->selectionModel()->isSelected(at);
-    s.focused = tree_->currentIndex() == at && tree_->hasFocus();
-    if (tree_->model()->hasChildren(at)) {
+    s.selected = at.isValid() && tree_->selectionModel()->isSelected(at);
+    s.focused = at.isValid() && tree_->currentIndex() == at && tree_->hasFocus();
+    if (Model()->HasChildren(flat_)) {
       s.expandable = true;
-      s.expanded = tree_->isExpanded(at);
+      s.expanded = Model()->IsOpen(flat_);
       s.collapsed = !s.expanded;
     }
     return s;
@@ -299,27 +292,27 @@ class TreeCellAccessible final : public QAccessibleInterface,
   QRect rect() const override {
     const QModelIndex at = Index();
     if (!at.isValid()) return {};
-    const QRect r = tree_->visualRect(at);
+    const QRect r = tree_->TextRect(at);
     return QRect(tree_->viewport()->mapToGlobal(r.topLeft()), r.size());
   }
 
   QStringList actionNames() const override {
     QStringList names{pressAction()};
-    if (isValid() && tree_->model()->hasChildren(Index())) names << toggleAction();
+    if (isValid() && Model()->HasChildren(flat_)) names << toggleAction();
     return names;
   }
   void doAction(const QString& action) override {
+    if (!isValid()) return;
     const QModelIndex at = Index();
-    if (!at.isValid()) return;
-    if (action == pressAction()) tree_->setCurrentIndex(at);
-    if (action == toggleAction()) tree_->setExpanded(at, !tree_->isExpanded(at));
+    if (action == pressAction() && at.isValid()) tree_->setCurrentIndex(at);
+    if (action == toggleAction()) tree_->SetOpen(flat_, !Model()->IsOpen(flat_));
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
  private:
+  const TreeRowsModel* Model() const { return tree_ ? qobject_cast<const TreeRowsModel*>(tree_->model()) : nullptr; }
   QModelIndex Index() const {
-    if (!tree_) return {};
-    auto* model = qobject_cast<TreeRowsModel*>(tree_->model());
+    const TreeRowsModel* model = Model();
     return model ? model->IndexOfFlat(flat_) : QModelIndex();
   }
 
@@ -374,7 +367,7 @@ class TreeAccessible final : public QAccessibleWidget, public QAccessibleTableIn
   QAccessibleInterface* caption() const override { return nullptr; }
   QAccessibleInterface* summary() const override { return nullptr; }
   QAccessibleInterface* cellAt(int row, int column) const override {
-    const auto shown = Shown();
+    const auto& shown = Shown();
     if (column != 0 || row < 0 || row >= static_cast<int>(shown.size())) return nullptr;
     return Cell(shown[static_cast<std::size_t>(row)]);
   }
@@ -395,11 +388,8 @@ class TreeAccessible final : public QAccessibleWidget, public QAccessibleTableIn
   QList<int> selectedColumns() const override { return {}; }
   QList<int> selectedRows() const override {
     QList<int> rows;
-    const auto shown = Shown();
-    auto* model = qobject_cast<TreeRowsModel*>(Tree()->model());
-    for (std::size_t i = 0; model && i < shown.size(); ++i) {
-      if (Tree()->selectionModel()->isSelected(model->IndexOfFlat(shown[i]))) rows.push_back(static_cast<int>(i));
-    }
+    for (const QModelIndex& at : Tree()->selectionModel()->selectedRows()) rows.push_back(at.row());
+    std::sort(rows.begin(), rows.end());
     return rows;
   }
   bool isColumnSelected(int) const override { return false; }
@@ -425,19 +415,18 @@ class TreeAccessible final : public QAccessibleWidget, public QAccessibleTableIn
       }
       return header_;
     }
-    const auto shown = Shown();
+    const auto& shown = Shown();
     if (index < 1 || index > static_cast<int>(shown.size())) return nullptr;
     return Cell(shown[static_cast<std::size_t>(index - 1)]);
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
     if (child == nullptr) return -1;
     if (child == header_) return 0;
-    const auto shown = Shown();
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-      const auto flat = static_cast<std::size_t>(shown[i]);
-      if (flat < cells_.size() && cells_[flat] == child) return static_cast<int>(i) + 1;
-    }
-    return -1;
+    const auto found = std::find(cells_.begin(), cells_.end(), child);
+    auto* model = qobject_cast<TreeRowsModel*>(Tree()->model());
+    if (found == cells_.end() || !model) return -1;
+    const int at = model->ShownAt(static_cast<int>(found - cells_.begin()));
+    return at < 0 ? -1 : at + 1;
   }
   QAccessibleInterface* childAt(int x, int y) const override {
     const QPoint at = Tree()->viewport()->mapFromGlobal(QPoint(x, y));
@@ -458,7 +447,11 @@ class TreeAccessible final : public QAccessibleWidget, public QAccessibleTableIn
 
  private:
   TreeList* Tree() const { return static_cast<TreeList*>(widget()); }
-  std::vector<int> Shown() const { return ShownRows(Tree()); }
+  const std::vector<int>& Shown() const {
+    static const std::vector<int> none;
+    auto* model = qobject_cast<TreeRowsModel*>(Tree()->model());
+    return model ? model->Shown() : none;
+  }
   QAccessibleInterface* Cell(int flat) const {
     if (flat < 0) return nullptr;
     const auto at = static_cast<std::size_t>(flat);

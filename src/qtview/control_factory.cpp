@@ -14,19 +14,19 @@
 #include "qtview/icon_over_text_button.hpp"
 #include "qtview/look_assets.hpp"
 #include "qtview/qstring_latin1.hpp"
-#include "qtview/row_colour_delegate.hpp"
 #include "qtview/sheet_frame.hpp"
 #include "qtview/tree_list.hpp"
+#include "qtview/tree_row_delegate.hpp"
 #include "qtview/tree_rows_model.hpp"
 #include "qtview/tree_sync.hpp"
 
 namespace kw::qtview {
 
-ControlFactory::ControlFactory(QWidget* window, const DialogUnits& units, const int& applying, Post post,
+ControlFactory::ControlFactory(QWidget* window, const DialogUnits& units, Applying applying, Post post,
                                SearchedFrom searched, WidgetOf widgetOf)
     : window_(window),
       units_(units),
-      applying_(applying),
+      applying_(std::move(applying)),
       post_(std::move(post)),
       searched_(std::move(searched)),
       widgetOf_(std::move(widgetOf)) {}
@@ -101,8 +101,8 @@ QWidget* ControlFactory::MakeControl(ControlWidgets& control) const {
       }
       combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
       QObject::connect(combo, &DropList::Chosen, window_,
-                       [&applying = applying_, post = post_, searched = searched_, field, combo](int index) {
-                         if (applying != 0) return;
+                       [applying = applying_, post = post_, searched = searched_, field, combo](int index) {
+                         if (applying()) return;
                          post(user::ChooseRow{field, index + 1});
                          searched(combo);
                        });
@@ -136,8 +136,8 @@ QWidget* ControlFactory::MakeControl(ControlWidgets& control) const {
     }
     case ControlKind::Check: {
       auto* check = new QCheckBox(FromLatin1(l.text), window_);
-      QObject::connect(check, &QCheckBox::clicked, window_, [&applying = applying_, post = post_, field](bool ticked) {
-        if (applying == 0) post(user::Tick{field, ticked});
+      QObject::connect(check, &QCheckBox::clicked, window_, [applying = applying_, post = post_, field](bool ticked) {
+        if (!applying()) post(user::Tick{field, ticked});
       });
       control.check = check;
       return check;
@@ -150,12 +150,12 @@ QWidget* ControlFactory::MakeControl(ControlWidgets& control) const {
         entry->setToolTip(text.isEmpty() ? tip : text);
       });
       QObject::connect(entry, &QLineEdit::textEdited, window_,
-                       [&applying = applying_, post = post_, field](const QString& text) {
-                         if (applying == 0) post(user::EditText{field, ToLatin1(text)});
+                       [applying = applying_, post = post_, field](const QString& text) {
+                         if (!applying()) post(user::EditText{field, ToLatin1(text)});
                        });
       QObject::connect(entry, &QLineEdit::returnPressed, window_,
-                       [&applying = applying_, post = post_, searched = searched_, field, entry] {
-                         if (applying != 0) return;
+                       [applying = applying_, post = post_, searched = searched_, field, entry] {
+                         if (applying()) return;
                          post(user::EditText{field, ToLatin1(entry->text())});
                          post(user::Accept{field});
                          searched(entry);
@@ -174,7 +174,7 @@ QWidget* ControlFactory::MakeTree(ControlWidgets& control) const {
   auto* model = new TreeRowsModel(tree);
   model->SetTip(FromLatin1(l.tip));
   tree->setModel(model);
-  tree->setItemDelegate(new RowColourDelegate(tree));
+  tree->setItemDelegate(new TreeRowDelegate(tree));
   tree->setHeaderHidden(true);
   tree->setUniformRowHeights(true);
   tree->setExpandsOnDoubleClick(false);

@@ -47,10 +47,12 @@ class ControlFactory {
   using SearchedFrom = std::function<void(QWidget* from)>;
   // The widget made before for a control (a tab's sheet), by field number.
   using WidgetOf = std::function<QWidget*(std::int32_t field)>;
+  // True while the window's own changes are being shown.
+  using Applying = std::function<bool()>;
 
-  // The widgets are made in `window`, in its font and dialog units; while `applying` is
-  // above 0 (the window's changes being shown) they post nothing.
-  ControlFactory(QWidget* window, const DialogUnits& units, const int& applying, Post post, SearchedFrom searched,
+  // The widgets are made in `window`, in its font and dialog units; while `applying`
+  // says so they post nothing.
+  ControlFactory(QWidget* window, const DialogUnits& units, Applying applying, Post post, SearchedFrom searched,
                  WidgetOf widgetOf);
 
   // Makes the widget of `control.look` and keeps it in `control`; nullptr when the
@@ -63,7 +65,7 @@ class ControlFactory {
 
   QWidget* window_;
   DialogUnits units_;
-  const int& applying_;
+  Applying applying_;
   Post post_;
   SearchedFrom searched_;
   WidgetOf widgetOf_;

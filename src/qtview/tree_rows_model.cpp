@@ -20,20 +20,19 @@ void TreeRowsModel::NewTexts() {
 }
 
 template <class Apply>
-void TreeRowsModel::ChangeRows(const std::vector<int>& changed, Apply apply) {
-  if (changed.size() > kRowsChangedOneByOne) {
-    // Many rows at once (a whole tree opened or closed): the view lays its rows out once,
-    // after the branches are set, rather than once per branch. The items stay.
-    emit layoutAboutToBeChanged();
-    for (const int i : changed) apply(static_cast<std::size_t>(i));
-    emit layoutChanged();
-    return;
-  }
-  for (const int i : changed) {
-    apply(static_cast<std::size_t>(i));
-    const QModelIndex at = IndexOfFlat(i);
-    emit dataChanged(at, at);
-  }
+void TreeRowsModel::ChangeAll(Apply apply) {
+  // The view lays its rows out once, after every branch is set, rather than once per
+  // branch; the rows it holds on to (the current one, the selected) follow their rows,
+  // or are let go while hidden.
+  emit layoutAboutToBeChanged();
+  apply();
+  ComputeShown();
+  const QModelIndexList from = persistentIndexList();
+  QModelIndexList to;
+  to.reserve(from.size());
+  for (const QModelIndex& at : from) to.push_back(IndexOfFlat(static_cast<int>(at.internalId())));
+  changePersistentIndexList(from, to);
+  emit layoutChanged();
 }
 
 bool TreeRowsModel::SetRows(std::vector<ListRow> rows) {
@@ -57,7 +56,24 @@ bool TreeRowsModel::SetRows(std::vector<ListRow> rows) {
     newTexts = newTexts || rows[i].text != rows_[i].text;
   }
   if (newTexts) NewTexts();
-  ChangeRows(changed, [&](std::size_t i) { rows_[i] = std::move(rows[i]); });
+  if (changed.size() > kRowsChangedOneByOne) {
+    ChangeAll([&] {
+      for (const int i : changed) rows_[static_cast<std::size_t>(i)] = std::move(rows[static_cast<std::size_t>(i)]);
+    });
+    return false;
+  }
+  for (const int i : changed) {
+    ListRow& row = rows_[static_cast<std::size_t>(i)];
+    ListRow& next = rows[static_cast<std::size_t>(i)];
+    const std::int32_t level = next.level;
+    next.level = row.level;
+    if (!(next == row)) {
+      row = std::move(next);
+      const QModelIndex at = IndexOfFlat(i);
+      if (at.isValid()) emit dataChanged(at, at);
+    }
+    ChangeLevel(i, level);
+  }
   return false;
 }
 
@@ -78,41 +94,110 @@ bool TreeRowsModel::SetLevels(const std::vector<std::int32_t>& levels) {
     endResetModel();
     return true;
   }
-  ChangeRows(changed, [&](std::size_t i) { rows_[i].level = levels[i]; });
+  if (changed.size() > kRowsChangedOneByOne) {
+    ChangeAll([&] {
+      for (const int i : changed) rows_[static_cast<std::size_t>(i)].level = levels[static_cast<std::size_t>(i)];
+    });
+    return false;
+  }
+  for (const int i : changed) ChangeLevel(i, levels[static_cast<std::size_t>(i)]);
   return false;
 }
 
 void TreeRowsModel::SetLevel(int flat, int level) {
   if (flat < 0 || flat >= static_cast<int>(rows_.size())) return;
-  auto& row = rows_[static_cast<std::size_t>(flat)];
+  const auto& row = rows_[static_cast<std::size_t>(flat)];
   if (std::abs(level) != std::abs(row.level) || level == row.level) return;
+  ChangeLevel(flat, level);
+}
+
+void TreeRowsModel::ChangeLevel(int flat, std::int32_t level) {
+  auto& row = rows_[static_cast<std::size_t>(flat)];
+  if (row.level == level) return;
+  const bool wasOpen = IsOpen(flat);
   row.level = level;
-  const QModelIndex at = IndexOfFlat(flat);
-  emit dataChanged(at, at, {LevelRole});
+  const int at = ShownAt(flat);
+  if (at < 0) return;
+  if (IsOpen(flat) != wasOpen) {
+    const auto first = static_cast<std::size_t>(at) + 1;
+    if (!wasOpen) {
+      const std::vector<int> under = ShownUnder(flat);
+      if (!under.empty()) {
+        beginInsertRows({}, at + 1, at + static_cast<int>(under.size()));
+        shown_.insert(shown_.begin() + static_cast<std::ptrdiff_t>(first), under.begin(), under.end());
+        PlaceFrom(first);
+        endInsertRows();
+      }
+    } else {
+      const int end = end_[static_cast<std::size_t>(flat)];
+      std::size_t last = first;  // one past the last row shown under the branch
+      while (last < shown_.size() && shown_[last] < end) ++last;
+      if (last > first) {
+        beginRemoveRows({}, at + 1, static_cast<int>(last) - 1);
+        for (std::size_t k = first; k < last; ++k) shownAt_[static_cast<std::size_t>(shown_[k])] = -1;
+        shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(first),
+                     shown_.begin() + static_cast<std::ptrdiff_t>(last));
+        PlaceFrom(first);
+        endRemoveRows();
+      }
+    }
+  }
+  const QModelIndex shown = IndexOfFlat(flat);
+  emit dataChanged(shown, shown, {LevelRole});
 }
 
 void TreeRowsModel::Rebuild() {
   const std::size_t n = rows_.size();
   parent_.assign(n, -1);
-  place_.assign(n, 0);
-  children_.assign(n, {});
-  top_.clear();
+  end_.assign(n, static_cast<int>(n));
   std::vector<int> open;  // the chain of rows above, one per depth
   for (std::size_t i = 0; i < n; ++i) {
     const int depth = Depth(rows_[i]);
-    while (!open.empty() && Depth(rows_[static_cast<std::size_t>(open.back())]) >= depth) open.pop_back();
-    const int p = open.empty() ? -1 : open.back();
-    parent_[i] = p;
-    auto& siblings = p < 0 ? top_ : children_[static_cast<std::size_t>(p)];
-    place_[i] = static_cast<int>(siblings.size());
-    siblings.push_back(static_cast<int>(i));
+    while (!open.empty() && Depth(rows_[static_cast<std::size_t>(open.back())]) >= depth) {
+      end_[static_cast<std::size_t>(open.back())] = static_cast<int>(i);
+      open.pop_back();
+    }
+    parent_[i] = open.empty() ? -1 : open.back();
     open.push_back(static_cast<int>(i));
+  }
+  ComputeShown();
+}
+
+void TreeRowsModel::ComputeShown() {
+  const int n = static_cast<int>(rows_.size());
+  shown_.clear();
+  shownAt_.assign(rows_.size(), -1);
+  for (int i = 0; i < n;) {
+    shownAt_[static_cast<std::size_t>(i)] = static_cast<int>(shown_.size());
+    shown_.push_back(i);
+    // A closed branch's rows are passed over whole.
+    i = HasChildren(i) && !IsOpen(i) ? end_[static_cast<std::size_t>(i)] : i + 1;
   }
 }
 
+void TreeRowsModel::PlaceFrom(std::size_t first) {
+  for (std::size_t k = first; k < shown_.size(); ++k)
+    shownAt_[static_cast<std::size_t>(shown_[k])] = static_cast<int>(k);
+}
+
+std::vector<int> TreeRowsModel::ShownUnder(int flat) const {
+  std::vector<int> under;
+  for (int i = flat + 1; i < end_[static_cast<std::size_t>(flat)];) {
+    under.push_back(i);
+    i = HasChildren(i) && !IsOpen(i) ? end_[static_cast<std::size_t>(i)] : i + 1;
+  }
+  return under;
+}
+
 QModelIndex TreeRowsModel::IndexOfFlat(int flat) const {
-  if (flat < 0 || flat >= static_cast<int>(rows_.size())) return {};
-  return createIndex(place_[static_cast<std::size_t>(flat)], 0, static_cast<quintptr>(flat));
+  const int at = ShownAt(flat);
+  if (at < 0) return {};
+  return createIndex(at, 0, static_cast<quintptr>(flat));
+}
+
+int TreeRowsModel::ShownAt(int flat) const {
+  if (flat < 0 || flat >= static_cast<int>(rows_.size())) return -1;
+  return shownAt_[static_cast<std::size_t>(flat)];
 }
 
 int TreeRowsModel::FlatOf(const QModelIndex& index) const {
@@ -126,44 +211,50 @@ int TreeRowsModel::ParentOf(int flat) const {
 }
 
 bool TreeRowsModel::HasChildren(int flat) const {
-  if (flat < 0) return !top_.empty();
+  if (flat < 0) return !rows_.empty();
   if (flat >= static_cast<int>(rows_.size())) return false;
-  return !children_[static_cast<std::size_t>(flat)].empty();
+  return end_[static_cast<std::size_t>(flat)] > flat + 1;
+}
+
+int TreeRowsModel::DepthOf(int flat) const {
+  if (flat < 0 || flat >= static_cast<int>(rows_.size())) return 0;
+  return Depth(rows_[static_cast<std::size_t>(flat)]);
+}
+
+int TreeRowsModel::EndOf(int flat) const {
+  if (flat < 0 || flat >= static_cast<int>(rows_.size())) return flat + 1;
+  return end_[static_cast<std::size_t>(flat)];
+}
+
+bool TreeRowsModel::HasNextSibling(int flat) const {
+  if (flat < 0 || flat >= static_cast<int>(rows_.size())) return false;
+  const int next = end_[static_cast<std::size_t>(flat)];
+  return next < static_cast<int>(rows_.size()) &&
+         parent_[static_cast<std::size_t>(next)] == parent_[static_cast<std::size_t>(flat)];
 }
 
 QModelIndex TreeRowsModel::index(int row, int column, const QModelIndex& parent) const {
-  if (column != 0 || row < 0) return {};
-  const int p = FlatOf(parent);
-  if (parent.isValid() && p < 0) return {};
-  const auto& siblings = p < 0 ? top_ : children_[static_cast<std::size_t>(p)];
-  if (row >= static_cast<int>(siblings.size())) return {};
-  return createIndex(row, 0, static_cast<quintptr>(siblings[static_cast<std::size_t>(row)]));
+  if (parent.isValid() || column != 0 || row < 0 || row >= static_cast<int>(shown_.size())) return {};
+  return createIndex(row, 0, static_cast<quintptr>(shown_[static_cast<std::size_t>(row)]));
 }
 
-QModelIndex TreeRowsModel::parent(const QModelIndex& child) const {
-  const int flat = FlatOf(child);
-  if (flat < 0) return {};
-  return IndexOfFlat(parent_[static_cast<std::size_t>(flat)]);
-}
+QModelIndex TreeRowsModel::parent(const QModelIndex&) const { return {}; }
 
 int TreeRowsModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid() && parent.column() != 0) return 0;
-  const int p = FlatOf(parent);
-  if (parent.isValid() && p < 0) return 0;
-  return static_cast<int>((p < 0 ? top_ : children_[static_cast<std::size_t>(p)]).size());
+  return parent.isValid() ? 0 : static_cast<int>(shown_.size());
 }
 
-int TreeRowsModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() && parent.column() != 0 ? 0 : 1;
-}
+int TreeRowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 1; }
 
-bool TreeRowsModel::hasChildren(const QModelIndex& parent) const {
-  return rowCount(parent) > 0;
-}
+bool TreeRowsModel::hasChildren(const QModelIndex& parent) const { return !parent.isValid() && !shown_.empty(); }
 
 QVariant TreeRowsModel::data(const QModelIndex& index, int role) const {
-  const int flat = FlatOf(index);
-  if (flat < 0 || index.column() != 0) return {};
+  if (index.column() != 0) return {};
+  return RowData(FlatOf(index), role);
+}
+
+QVariant TreeRowsModel::RowData(int flat, int role) const {
+  if (flat < 0 || flat >= static_cast<int>(rows_.size())) return {};
   const ListRow& row = rows_[static_cast<std::size_t>(flat)];
   switch (role) {
     case Qt::DisplayRole:
@@ -196,6 +287,13 @@ QVariant TreeRowsModel::data(const QModelIndex& index, int role) const {
   }
 }
 
+QVariantList TreeRowsModel::AllRows() const {
+  QVariantList all;
+  all.reserve(static_cast<qsizetype>(rows_.size()));
+  for (const auto& row : rows_) all.push_back(QVariantList{FromLatin1(row.text), row.level});
+  return all;
+}
+
 QVariant TreeRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section != 0 || tip_.isEmpty()) return {};
   if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
@@ -204,7 +302,7 @@ QVariant TreeRowsModel::headerData(int section, Qt::Orientation orientation, int
 
 Qt::ItemFlags TreeRowsModel::flags(const QModelIndex& index) const {
   if (FlatOf(index) < 0) return Qt::NoItemFlags;
-  return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
 }  // namespace kw::qtview

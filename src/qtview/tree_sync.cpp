@@ -3,37 +3,34 @@
 #include <QItemSelectionModel>
 #include <cstdlib>
 
+#include "qtview/scoped_depth.hpp"
 #include "qtview/tree_list.hpp"
 #include "qtview/tree_rows_model.hpp"
 
 namespace kw::qtview {
 
-TreeSync::TreeSync(TreeList* tree, TreeRowsModel* model, std::int32_t field, const int& applying, Post post)
-    : QObject(tree), tree_(tree), model_(model), field_(field), applying_(applying), post_(std::move(post)) {
+TreeSync::TreeSync(TreeList* tree, TreeRowsModel* model, std::int32_t field, Applying applying, Post post)
+    : QObject(tree), tree_(tree), model_(model), field_(field), applying_(std::move(applying)), post_(std::move(post)) {
   // Only the user's own choice of a row is a selection: focus entering the list, or the
   // view moving its current row by itself, selects nothing in the window.
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-    if (applying_ != 0 || !tree_->UserMoving()) return;
+    if (applying_() || restoring_ > 0 || !tree_->UserMoving()) return;
     const int flat = model_->FlatOf(current);
     if (flat < 0) return;
     selected_ = flat + 1;
     post_(user::SelectRow{field_, flat + 1});
   });
   connect(tree_, &TreeList::StartRequested, this, [this] {
-    if (applying_ == 0) post_(user::Accept{field_});
+    if (!applying_()) post_(user::Accept{field_});
   });
-  connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& i) { UserBranch(i, true); });
-  connect(tree_, &QTreeView::collapsed, this, [this](const QModelIndex& i) { UserBranch(i, false); });
+  connect(tree_, &TreeList::BranchToggled, this, &TreeSync::UserBranch);
 }
 
-void TreeSync::UserBranch(const QModelIndex& index, bool open) {
-  if (applying_ != 0) return;
-  const int flat = model_->FlatOf(index);
-  if (flat < 0) return;
-  const int depth = std::abs(model_->Rows()[static_cast<std::size_t>(flat)].level);
-  model_->SetLevel(flat, open ? depth : -depth);
+void TreeSync::UserBranch(int flat, bool open) {
+  if (applying_()) return;
   pendingOpen_[flat] = open;
   post_(user::OpenBranch{field_, flat + 1, open});
+  ShowSelected();
 }
 
 template <class LevelAt>
@@ -63,22 +60,20 @@ void TreeSync::ApplyLevels(std::vector<std::int32_t> levels) {
 }
 
 void TreeSync::Shown(bool reset) {
-  if (reset) pendingOpen_.clear();
-  SyncExpansion();
-  if (reset) {
-    const QModelIndex at = model_->IndexOfFlat(selected_ - 1);
-    if (at.isValid()) tree_->setCurrentIndex(at);
+  if (!reset) {
+    ShowSelected();
+    return;
   }
+  pendingOpen_.clear();
+  const QModelIndex at = model_->IndexOfFlat(selected_ - 1);
+  if (at.isValid()) tree_->setCurrentIndex(at);
 }
 
-void TreeSync::SyncExpansion() {
-  const auto& rows = model_->Rows();
-  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-    if (!model_->HasChildren(i)) continue;
-    const QModelIndex at = model_->IndexOfFlat(i);
-    const bool open = rows[static_cast<std::size_t>(i)].level > 0;
-    if (tree_->isExpanded(at) != open) tree_->setExpanded(at, open);
-  }
+void TreeSync::ShowSelected() {
+  const QModelIndex at = model_->IndexOfFlat(selected_ - 1);
+  if (!at.isValid() || tree_->selectionModel()->isSelected(at)) return;
+  ScopedDepth restoring(restoring_);
+  tree_->setCurrentIndex(at);
 }
 
 void TreeSync::OpenAncestors(int flat) {
@@ -87,27 +82,23 @@ void TreeSync::OpenAncestors(int flat) {
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const int p = *it;
     const int level = model_->Rows()[static_cast<std::size_t>(p)].level;
-    const QModelIndex at = model_->IndexOfFlat(p);
     if (level < 0) {
       // Shown as the user's own opening of the branch, so the module's tree agrees.
       model_->SetLevel(p, -level);
       pendingOpen_[p] = true;
       post_(user::OpenBranch{field_, p + 1, true});
     }
-    if (!tree_->isExpanded(at)) tree_->expand(at);
   }
 }
 
 void TreeSync::StartRow(int flat) {
-  const QModelIndex at = model_->IndexOfFlat(flat);
-  if (!at.isValid()) return;
+  if (flat < 0 || flat >= static_cast<int>(model_->Rows().size())) return;
   // Each closed branch above opens as the user's own opening (UserBranch tells the window).
   std::vector<int> chain;
   for (int p = model_->ParentOf(flat); p >= 0; p = model_->ParentOf(p)) chain.push_back(p);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const QModelIndex branch = model_->IndexOfFlat(*it);
-    if (!tree_->isExpanded(branch)) tree_->expand(branch);
-  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) tree_->SetOpen(*it, true);
+  const QModelIndex at = model_->IndexOfFlat(flat);
+  if (!at.isValid()) return;
   selected_ = flat + 1;
   post_(user::SelectRow{field_, flat + 1});
   tree_->setCurrentIndex(at);  // shown as chosen; not the user's own move, so posted once
@@ -118,13 +109,13 @@ void TreeSync::StartRow(int flat) {
 void TreeSync::ApplySelection(std::int32_t row) {
   selected_ = row;
   const int flat = row - 1;
-  const QModelIndex at = model_->IndexOfFlat(flat);
-  if (!at.isValid()) {
+  if (flat < 0 || flat >= static_cast<int>(model_->Rows().size())) {
     tree_->selectionModel()->clearSelection();
     tree_->setCurrentIndex(QModelIndex());
     return;
   }
   OpenAncestors(flat);
+  const QModelIndex at = model_->IndexOfFlat(flat);
   tree_->setCurrentIndex(at);
   tree_->scrollTo(at);
 }

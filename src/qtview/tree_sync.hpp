@@ -1,8 +1,10 @@
 // Keeps a tree list and the window's list in step. The module's rows and selection are
 // shown without coming back as user events; what the user does in the list (selects a
 // row, opens or closes a branch, starts a row) is handed to `post` as the user's actions
-// on the list's field. Branches the view opened or closed that the window has not yet confirmed stay
-// as the user left them while rows sent meanwhile arrive. Rows are numbered from 1.
+// on the list's field. Branches the user opened or closed that the window has not yet
+// confirmed stay as the user left them while rows sent meanwhile arrive. The window's
+// selected row is the list's current, selected row whenever it is shown. Rows are
+// numbered from 1.
 // GUI thread.
 #pragma once
 
@@ -25,9 +27,12 @@ class TreeSync final : public QObject {
 
  public:
   using Post = std::function<void(UserAction action)>;
+  // True while the window's own changes are being shown: what the list does then is not
+  // the user's.
+  using Applying = std::function<bool()>;
 
-  // `field` is the list's; `applying` is above 0 while the window's changes are being shown.
-  TreeSync(TreeList* tree, TreeRowsModel* model, std::int32_t field, const int& applying, Post post);
+  // `field` is the list's.
+  TreeSync(TreeList* tree, TreeRowsModel* model, std::int32_t field, Applying applying, Post post);
 
   void ApplyRows(std::vector<ListRow> rows);
   // The rows given last, each with the level in `levels`.
@@ -48,19 +53,21 @@ class TreeSync final : public QObject {
   // user left them in the `count` levels coming in; `levelAt(i)` is row i's.
   template <class LevelAt>
   void KeepPending(std::size_t count, LevelAt levelAt);
-  // The model took new rows or levels (and reset, if `reset`): the branches and the
-  // chosen row follow.
+  // The model took new rows or levels (and reset, if `reset`): the chosen row follows.
   void Shown(bool reset);
-  void SyncExpansion();
+  // The window's selected row made the list's current, selected row again where a branch
+  // closed over it had let it go.
+  void ShowSelected();
   void OpenAncestors(int flat);
-  void UserBranch(const QModelIndex& index, bool open);
+  void UserBranch(int flat, bool open);
 
   TreeList* tree_;
   TreeRowsModel* model_;
   std::int32_t field_;
-  const int& applying_;
+  Applying applying_;
   Post post_;
   std::int32_t selected_ = 0;
+  int restoring_ = 0;  // > 0 while ShowSelected moves the current row
   std::map<int, bool> pendingOpen_;
 };
 

@@ -64,7 +64,7 @@ void WindowView::Build(const WindowState& state) {
   SizeToLook();
 
   const ControlFactory factory(
-      this, units_, applying_, [this](UserAction action) { Post(std::move(action)); },
+      this, units_, [this] { return applying_ > 0; }, [this](UserAction action) { Post(std::move(action)); },
       [this](QWidget* from) { searchedFrom_ = from; }, [this](std::int32_t field) { return ControlWidget(field); });
   for (const auto& l : look_.controls) {
     Control& control = controls_[l.field];
@@ -85,7 +85,7 @@ void WindowView::Build(const WindowState& state) {
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, [this] { OpenQuickSearch(); });
     connect(control.tree, &TreeList::StartRequested, this, [this, &control] {
-      if (applying_ == 0) StartedFromTree(control, control.model->FlatOf(control.tree->currentIndex()));
+      if (applying_ == 0) StartedFromTree(control, control.tree->CurrentFlat());
     });
     break;
   }

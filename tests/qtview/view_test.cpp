@@ -20,11 +20,14 @@
 #include <QTreeView>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 
+#include "qtview/accessible.hpp"
 #include "qtview/look_assets.hpp"
 #include "qtview/quick_search_popup.hpp"
 #include "qtview/tree_list.hpp"
+#include "qtview/tree_row_delegate.hpp"
 #include "qtview/tree_rows_model.hpp"
 #include "qtview/tree_sync.hpp"
 #include "qtview/view_hub.hpp"
@@ -39,6 +42,12 @@ using namespace kw;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Whether the tree list's branch at flat row `flat` (from 0) is open.
+bool IsOpen(const QTreeView* tree, int flat) {
+  const auto* model = qobject_cast<const qtview::TreeRowsModel*>(tree->model());
+  return model && model->IsOpen(flat);
+}
 
 enum Field : std::int32_t { kTree = 1, kTexts = 2, kExact = 3, kFind = 4, kGo = 5 };
 
@@ -235,7 +244,7 @@ class ViewTest : public QObject {
     QCOMPARE(tree->font().pointSize(), 8);
     QCOMPARE(tree->model()->rowCount(), 2);  // "Uno" and "Dos" at the top
     QCOMPARE(tree->model()->index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Nombre"));
-    QVERIFY(!tree->isExpanded(tree->model()->index(0, 0)));
+    QVERIFY(!IsOpen(tree, 0));
     QCOMPARE(view_->findChild<QComboBox*>(QStringLiteral("?Texts"))->count(), 3);
     QCOMPARE(view_->findChild<QComboBox*>(QStringLiteral("?Texts"))->maxVisibleItems(), 5);
     auto* find = view_->findChild<QLineEdit*>(QStringLiteral("?Find"));
@@ -334,7 +343,7 @@ class ViewTest : public QObject {
     QCOMPARE(level, 1);  // the branch is open in the queue too
     QCOMPARE(choice, 1);
     QVERIFY(picked >= 1);
-    QVERIFY(tree->isExpanded(uno));
+    QVERIFY(IsOpen(tree, 0));
   }
 
   // Focus is not selection: the list taking the focus (by Tab, as the first control
@@ -465,7 +474,7 @@ class ViewTest : public QObject {
     const QModelIndex uno = tree->model()->index(0, 0);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(uno).center());
     QVERIFY(window_->Settle());
-    QVERIFY(tree->isExpanded(uno));
+    QVERIFY(IsOpen(tree, 0));
     std::vector<EventCode> order;
     for (const auto& t : window_->Taken()) order.push_back(t.event.code);
     const std::vector<EventCode> want{EventCode::NewSelection, EventCode::Expanded, EventCode::Accepted};
@@ -474,7 +483,7 @@ class ViewTest : public QObject {
     window_->ClearTaken();
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(uno).center());
     QVERIFY(window_->Settle());
-    QVERIFY(!tree->isExpanded(uno));
+    QVERIFY(!IsOpen(tree, 0));
     QVERIFY(Has(window_->Taken(), EventCode::Contracted, kTree, 1));
     QVERIFY(Has(window_->Taken(), EventCode::Accepted, kTree));
   }
@@ -503,7 +512,7 @@ class ViewTest : public QObject {
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Prueba"));
 
     auto* tree = view_->findChild<QTreeView*>(QStringLiteral("?Tree"));
-    tree->expand(tree->model()->index(0, 0));
+    static_cast<qtview::TreeList*>(tree)->SetOpen(0, true);
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(tree);
     QAccessibleTableInterface* table = list->tableInterface();
     QVERIFY(table);
@@ -589,7 +598,7 @@ class ViewTest : public QObject {
       d.nodes.Put();
       d.window->Display();
     }));
-    QTRY_VERIFY(tree->isExpanded(model->IndexOfFlat(0)));
+    QTRY_VERIFY(model->IsOpen(0));
     QVERIFY(window_->Settle());
     QCoreApplication::processEvents();
     QVERIFY(window_->Settle());
@@ -608,13 +617,13 @@ class ViewTest : public QObject {
     auto* tree = view_->findChild<QTreeView*>(QStringLiteral("?Tree"));
     auto* model = qobject_cast<qtview::TreeRowsModel*>(tree->model());
     QTRY_COMPARE(model->FlatOf(tree->currentIndex()), 2);
-    QVERIFY(tree->isExpanded(model->IndexOfFlat(0)));
-    QVERIFY(tree->isExpanded(model->IndexOfFlat(1)));
+    QVERIFY(model->IsOpen(0));
+    QVERIFY(model->IsOpen(1));
     // While the window confirms one opening after the other, neither branch falls shut.
     for (int i = 0; i < 20; ++i) {
       QCoreApplication::processEvents();
-      QVERIFY(tree->isExpanded(model->IndexOfFlat(0)));
-      QVERIFY(tree->isExpanded(model->IndexOfFlat(1)));
+      QVERIFY(model->IsOpen(0));
+      QVERIFY(model->IsOpen(1));
       window_->Settle();
     }
     const auto taken = window_->Taken();
@@ -944,16 +953,33 @@ class ViewTest : public QObject {
       for (auto l : levels) out.push_back(ListRow{.text = "n" + std::to_string(i++), .level = l});
       return out;
     };
+    // The rows on screen are those whose branches above are all open; the tree's shape
+    // is the model's to tell.
+    const auto shown = [&model] {
+      std::vector<int> out;
+      for (int r = 0; r < model.rowCount(); ++r) out.push_back(model.FlatOf(model.index(r, 0)));
+      bool placed = out == model.Shown();
+      for (int r = 0; r < model.rowCount(); ++r)
+        placed = placed && model.ShownAt(out[static_cast<std::size_t>(r)]) == r;
+      return placed ? out : std::vector<int>{-1};  // the model's own account disagrees
+    };
     QVERIFY(model.SetRows(rows({1, 2, 3, 3, -2, 3, 1})));
-    QCOMPARE(model.rowCount(), 2);
-    QCOMPARE(model.rowCount(model.IndexOfFlat(0)), 2);
-    QCOMPARE(model.rowCount(model.IndexOfFlat(1)), 2);
+    QCOMPARE(shown(), (std::vector<int>{0, 1, 2, 3, 4, 6}));
     QCOMPARE(model.ParentOf(5), 4);
-    QCOMPARE(model.parent(model.IndexOfFlat(5)), model.IndexOfFlat(4));
-    // Only the signs changed: the items stay.
+    QVERIFY(model.HasChildren(4) && !model.IsOpen(4));
+    QVERIFY(!model.IndexOfFlat(5).isValid());  // under a closed branch
+    QVERIFY(model.HasNextSibling(1) && !model.HasNextSibling(4) && model.HasNextSibling(2) && !model.HasNextSibling(3));
+    QCOMPARE(model.rowCount(model.IndexOfFlat(0)), 0);  // one flat list
+    // Only the signs changed: the rows stay, the ones shown follow.
     QVERIFY(!model.SetRows(rows({-1, -2, 3, 3, 2, 3, -1})));
+    QCOMPARE(shown(), (std::vector<int>{0, 6}));
     model.SetLevel(0, 1);
     QCOMPARE(model.Rows()[0].level, 1);
+    QCOMPARE(shown(), (std::vector<int>{0, 1, 4, 5, 6}));
+    model.SetLevel(4, -2);
+    QCOMPARE(shown(), (std::vector<int>{0, 1, 4, 6}));
+    model.SetLevel(4, 3);  // another depth: not a sign, ignored
+    QCOMPARE(model.Rows()[4].level, -2);
     // A jump of two levels hangs under the nearest row above that lies less deep.
     QVERIFY(model.SetRows(rows({1, 3, 2, 0, 5})));
     QCOMPARE(model.ParentOf(1), 0);
@@ -1004,15 +1030,18 @@ class ViewTest : public QObject {
         std::unique_ptr<qtview::TreeSync> sync;
         Side() {
           tree.setModel(model);
-          sync = std::make_unique<qtview::TreeSync>(&tree, model, 1, applying, [this](UserAction a) {
-            const auto* b = std::get_if<user::OpenBranch>(&a);
-            posted.push_back(b ? "open " + std::to_string(b->row) + (b->open ? "+" : "-") : std::to_string(a.index()));
-          });
+          sync = std::make_unique<qtview::TreeSync>(
+              &tree, model, 1, [this] { return applying > 0; },
+              [this](UserAction a) {
+                const auto* b = std::get_if<user::OpenBranch>(&a);
+                posted.push_back(b ? "open " + std::to_string(b->row) + (b->open ? "+" : "-")
+                                   : std::to_string(a.index()));
+              });
         }
         std::vector<int> Expanded() const {
           std::vector<int> out;
           for (int i = 0; i < static_cast<int>(model->Rows().size()); ++i) {
-            if (tree.isExpanded(model->IndexOfFlat(i))) out.push_back(i);
+            if (model->IsOpen(i)) out.push_back(i);
           }
           return out;
         }
@@ -1023,7 +1052,7 @@ class ViewTest : public QObject {
         side->sync->ApplyRows(rowsOf(c.before));
         side->sync->ApplySelection(2);
         --side->applying;
-        if (c.userOpens >= 0) side->tree.expand(side->model->IndexOfFlat(c.userOpens));
+        if (c.userOpens >= 0) side->tree.SetOpen(c.userOpens, true);
       }
       ++byRows.applying;
       byRows.sync->ApplyRows(rowsOf(c.after));
@@ -1038,9 +1067,208 @@ class ViewTest : public QObject {
       QVERIFY2(byLevels.posted == byRows.posted, c.name);
       // The window confirming the user's opening, and then the next branch the user
       // closes, go back alike too.
-      for (Side* side : {&byRows, &byLevels}) side->tree.collapse(side->model->IndexOfFlat(0));
+      for (Side* side : {&byRows, &byLevels}) side->tree.SetOpen(0, false);
       QVERIFY2(byLevels.posted == byRows.posted, c.name);
       QVERIFY2(byLevels.Expanded() == byRows.Expanded(), c.name);
+    }
+  }
+
+  // The list opens and closes its branches as the user asks, each opening told to the
+  // window as the user's, and a click on a branch's mark chooses no row: a press on the
+  // mark, Right and Left, +, - and *, a double-click. A screen reader hears the rows shown,
+  // each branch open or closed, and the marks are drawn where they are clicked.
+  void theUserOpensAndClosesBranches() {
+    qtview::InstallAccessibleControls();
+    // 0 Uno, 1 Uno.a (2 Uno.a.i, 3 Uno.a.ii), 4 Uno.b, 5 Dos (6 Dos.a): all closed.
+    const std::vector<std::int32_t> closed{-1, -2, 3, 3, 2, -1, 2};
+    struct Case {
+      const char* name;
+      std::function<void(qtview::TreeList&)> act;
+      std::vector<int> shown;
+      std::vector<std::string> posted;
+    };
+    const auto mark = [](qtview::TreeList& t, int flat) {
+      const QModelIndex at = qobject_cast<qtview::TreeRowsModel*>(t.model())->IndexOfFlat(flat);
+      const QRect text = t.TextRect(at);
+      return QPoint(text.left() - t.indentation() / 2, text.center().y());
+    };
+    const auto key = [](qtview::TreeList& t, int flat, Qt::Key k) {
+      t.setCurrentIndex(qobject_cast<qtview::TreeRowsModel*>(t.model())->IndexOfFlat(flat));
+      QTest::keyClick(&t, k);
+    };
+    const Case cases[] = {
+        {"a press on a closed mark",
+         [&](qtview::TreeList& t) { QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, mark(t, 0)); },
+         {0, 1, 4, 5},
+         {"open 1+"}},
+        {"a press on the mark, twice",
+         [&](qtview::TreeList& t) {
+           QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, mark(t, 5));
+           QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, mark(t, 5));
+         },
+         {0, 5},
+         {"open 6+", "open 6-"}},
+        {"a click on the row's text",
+         [&](qtview::TreeList& t) {
+           QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, t.TextRect(t.model()->index(1, 0)).center());
+         },
+         {0, 5},
+         {"select 6"}},
+        {"Right, then Left",
+         [&](qtview::TreeList& t) {
+           key(t, 0, Qt::Key_Right);
+           key(t, 0, Qt::Key_Left);
+         },
+         {0, 5},
+         {"open 1+", "open 1-"}},
+        {"+ then -",
+         [&](qtview::TreeList& t) {
+           key(t, 5, Qt::Key_Plus);
+           key(t, 5, Qt::Key_Minus);
+           key(t, 0, Qt::Key_Plus);
+         },
+         {0, 1, 4, 5},
+         {"open 6+", "open 6-", "open 1+"}},
+        {"* opens everything under the row",
+         [&](qtview::TreeList& t) { key(t, 0, Qt::Key_Asterisk); },
+         {0, 1, 2, 3, 4, 5},
+         {"open 1+", "open 2+"}},
+        {"a double-click on a branch",
+         [&](qtview::TreeList& t) {
+           QTest::mouseDClick(t.viewport(), Qt::LeftButton, {}, t.TextRect(t.model()->index(1, 0)).center());
+         },
+         {0, 5, 6},
+         {"select 6", "open 6+", "accept"}},
+    };
+    for (const auto& c : cases) {
+      qtview::TreeList tree;
+      auto* model = new qtview::TreeRowsModel(&tree);
+      QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+      tree.setModel(model);
+      tree.setItemDelegate(new qtview::TreeRowDelegate(&tree));
+      tree.setHeaderHidden(true);
+      tree.setIndentation(16);
+      tree.resize(240, 200);
+      std::vector<std::string> posted;
+      qtview::TreeSync sync(
+          &tree, model, 1, [] { return false; },
+          [&posted](UserAction a) {
+            if (const auto* b = std::get_if<user::OpenBranch>(&a)) {
+              posted.push_back("open " + std::to_string(b->row) + (b->open ? "+" : "-"));
+            } else if (const auto* r = std::get_if<user::SelectRow>(&a)) {
+              posted.push_back("select " + std::to_string(r->row));
+            } else if (std::holds_alternative<user::Accept>(a)) {
+              posted.push_back("accept");
+            }
+          });
+      std::vector<ListRow> rows;
+      for (std::size_t i = 0; i < closed.size(); ++i)
+        rows.push_back(ListRow{.text = "r" + std::to_string(i), .level = closed[i]});
+      sync.ApplyRows(rows);
+      tree.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&tree));
+      tree.setFocus();
+      c.act(tree);
+      QVERIFY2(model->Shown() == c.shown, c.name);
+      QVERIFY2(posted == c.posted, c.name);
+
+      // What a screen reader hears of the rows shown, each branch as it is.
+      QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&tree);
+      QVERIFY2(list && list->tableInterface(), c.name);
+      QCOMPARE(list->tableInterface()->rowCount(), static_cast<int>(c.shown.size()));
+      for (std::size_t r = 0; r < c.shown.size(); ++r) {
+        const int flat = c.shown[r];
+        QAccessibleInterface* cell = list->tableInterface()->cellAt(static_cast<int>(r), 0);
+        QVERIFY2(cell, c.name);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("r%1").arg(flat));
+        QCOMPARE(cell->text(QAccessible::Description), QStringLiteral("nivel %1").arg(model->DepthOf(flat)));
+        QCOMPARE(bool(cell->state().expandable), model->HasChildren(flat));
+        QCOMPARE(bool(cell->state().expanded), model->IsOpen(flat));
+        QCOMPARE(bool(cell->state().collapsed), model->HasChildren(flat) && !model->IsOpen(flat));
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), static_cast<int>(r));
+      }
+
+      // A branch's mark is drawn before its text, at its depth; a leaf has none.
+      const QImage shot = tree.viewport()->grab().toImage();
+      const auto drawn = [&](int flat) {
+        const QPoint at = mark(tree, flat);
+        const QRect area(at.x() - 3, at.y() - 3, 7, 7);
+        const QRgb first = shot.pixel(area.topLeft());
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+          for (int x = area.left(); x <= area.right(); ++x) {
+            if (shot.pixel(x, y) != first) return true;
+          }
+        }
+        return false;
+      };
+      for (const int flat : c.shown) {
+        QVERIFY2(drawn(flat) == model->HasChildren(flat), c.name);
+        QCOMPARE(tree.TextRect(model->IndexOfFlat(flat)).left(), model->DepthOf(flat) * tree.indentation());
+      }
+    }
+  }
+
+  // A branch the user or the window closes over the window's selected row lets the row
+  // go from the screen, with no other row chosen in its place, and shows it chosen again
+  // when the branch opens; neither is a choice of the user's. Enter meanwhile starts the
+  // row, as it would while the row shows.
+  void theSelectedRowComesBackWithItsBranch() {
+    // A root over `branches` branches of one leaf each; the last leaf is selected.
+    for (const int branches : {1, 40}) {
+      qtview::TreeList tree;
+      auto* model = new qtview::TreeRowsModel(&tree);
+      QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+      tree.setModel(model);
+      tree.setSelectionMode(QAbstractItemView::SingleSelection);
+      tree.setSelectionBehavior(QAbstractItemView::SelectRows);
+      int posted = 0, accepted = 0;
+      qtview::TreeSync sync(
+          &tree, model, 1, [] { return false; },
+          [&](UserAction a) { ++(std::holds_alternative<user::Accept>(a) ? accepted : posted); });
+      const auto levels = [branches](bool open) {
+        std::vector<std::int32_t> out{open ? 1 : -1};
+        for (int b = 0; b < branches; ++b) out.insert(out.end(), {open ? 2 : -2, 3});
+        return out;
+      };
+      std::vector<ListRow> rows;
+      for (const std::int32_t l : levels(true)) rows.push_back(ListRow{.text = "r", .level = l});
+      sync.ApplyRows(rows);
+      const int last = static_cast<int>(rows.size()) - 1;
+      sync.ApplySelection(last + 1);
+      const auto chosen = [&] {
+        return model->FlatOf(tree.currentIndex()) == last && tree.selectionModel()->isSelected(tree.currentIndex());
+      };
+      QVERIFY(chosen());
+      // Closed by the user and by the window: no other row stands in for it meanwhile.
+      const auto hiddenButCurrent = [&] {
+        QTest::keyClick(&tree, Qt::Key_Return);
+        return !model->IndexOfFlat(last).isValid() && !tree.selectionModel()->hasSelection() &&
+               tree.CurrentFlat() == last && accepted == 1;
+      };
+      tree.SetOpen(0, false);
+      QVERIFY(hiddenButCurrent());
+      tree.SetOpen(0, true);
+      QVERIFY(chosen());
+      QCOMPARE(posted, 2);  // the two openings, no choice of a row
+      accepted = 0;
+      sync.ApplyLevels(levels(false));
+      QVERIFY(hiddenButCurrent());
+      sync.ApplyLevels(levels(true));
+      QVERIFY(chosen());
+      QCOMPARE(posted, 2);
+      // * on the branch standing in opens what lies under it and leaves the row chosen; a
+      // move by the user onto the branch itself chooses the branch.
+      sync.ApplyLevels(levels(false));
+      QTest::keyClick(&tree, Qt::Key_Asterisk);
+      QVERIFY(chosen());
+      QCOMPARE(posted, 2 + 1 + branches);  // the openings
+      QCOMPARE(sync.Selected(), last + 1);
+      tree.SetOpen(0, false);
+      QTest::keyClick(&tree, Qt::Key_Home);
+      QCOMPARE(tree.CurrentFlat(), 0);
+      QVERIFY(tree.selectionModel()->isSelected(tree.currentIndex()));
+      QCOMPARE(posted, 2 + 1 + branches + 2);  // the closing, the choice of the branch
+      QCOMPARE(sync.Selected(), 1);
     }
   }
 
@@ -1054,7 +1282,8 @@ class ViewTest : public QObject {
     tree.setModel(model);
     int applying = 0;
     int posted = 0;
-    qtview::TreeSync sync(&tree, model, 1, applying, [&posted](UserAction) { ++posted; });
+    qtview::TreeSync sync(
+        &tree, model, 1, [&applying] { return applying > 0; }, [&posted](UserAction) { ++posted; });
     const auto rows = [](bool open) {
       std::vector<ListRow> out;
       for (int i = 0; i < 300; ++i) {
@@ -1066,20 +1295,24 @@ class ViewTest : public QObject {
     };
     const auto expandedBranches = [&] {
       int n = 0;
-      for (int i = 0; i < 300; ++i) n += tree.isExpanded(model->IndexOfFlat(i)) ? 1 : 0;
+      for (int i = 0; i < 300; ++i) n += model->IsOpen(i) ? 1 : 0;
       return n;
     };
     ++applying;
     sync.ApplyRows(rows(false));
     --applying;
     QCOMPARE(expandedBranches(), 0);
-    const QPersistentModelIndex row42(model->IndexOfFlat(42));
+    QCOMPARE(model->rowCount(), 1);  // the root alone
+    const QPersistentModelIndex root(model->IndexOfFlat(0));
 
     ++applying;
     sync.ApplyRows(rows(true));
     --applying;
     QVERIFY(model->Rows().size() > qtview::TreeRowsModel::kRowsChangedOneByOne);
-    QCOMPARE(model->FlatOf(row42), 42);
+    QCOMPARE(model->rowCount(), 300);
+    QCOMPARE(model->FlatOf(root), 0);
+    const QPersistentModelIndex row42(model->IndexOfFlat(42));
+    QCOMPARE(row42.row(), 42);
     QCOMPARE(model->data(row42, qtview::TreeRowsModel::LevelRole).toInt(), 2);
     int branches = 0;
     for (int i = 0; i < 300; ++i) branches += model->HasChildren(i) ? 1 : 0;
@@ -1089,7 +1322,9 @@ class ViewTest : public QObject {
     sync.ApplyRows(rows(false));
     --applying;
     QCOMPARE(expandedBranches(), 0);
-    QCOMPARE(model->FlatOf(row42), 42);
+    // The row under the closed root is let go; the root stays.
+    QVERIFY(!row42.isValid());
+    QCOMPARE(model->FlatOf(root), 0);
     QCOMPARE(posted, 0);
   }
 
