@@ -40,7 +40,7 @@ class QuickSearchPanelTest : public QObject {
       rows.push_back(ListRow{.text = std::string(e.text.Clipped()), .level = e.level});
     }
     model_->SetRows(std::move(rows));
-    tree_->expandAll();
+    // The catalogue's levels are positive: every branch is shown open.
     controller_ = new QuickSearchController(window_.get(), [this] { return recent_; });
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
