@@ -3,8 +3,10 @@
 // to the first painted frame and of the peak memory up to it, with their ratios; that
 // again for each of several rounds in a row, since a goal that holds on one quiet round
 // may not hold on the next.
-//   kwomd_startup --probe LIB [--runs N] [--rounds N] [--what TEXT] --demo PROGRAM [ARGS...]
-//                 --plain PROGRAM [ARGS...]
+//   kwomd_startup --probe LIB [--runs N] [--rounds N] [--what TEXT] [--memory-goal RATIO]
+//                 --demo PROGRAM [ARGS...] --plain PROGRAM [ARGS...]
+// The goal is a start within 1.2 times the plain program's and a peak memory within
+// RATIO times its (1.15 unless given; 0 prints the memory beside no goal).
 // The demo's first run, not counted, warms the caches and has the probe write what its
 // first window holds; the plain program is given "--layout FILE" to build the same window.
 #include <signal.h>
@@ -113,6 +115,7 @@ int main(int argc, char** argv) {
   std::string what = "the demo's";
   int runs = 7;
   int rounds = 1;
+  double memoryGoal = 1.15;
   std::vector<std::string> demo;
   std::vector<std::string> plain;
   std::vector<std::string>* into = nullptr;
@@ -126,6 +129,8 @@ int main(int argc, char** argv) {
       rounds = std::max(1, std::atoi(argv[++i]));
     } else if (into == nullptr && arg == "--what" && i + 1 < argc) {
       what = argv[++i];
+    } else if (into == nullptr && arg == "--memory-goal" && i + 1 < argc) {
+      memoryGoal = std::max(0.0, std::atof(argv[++i]));
     } else if (arg == "--demo") {
       into = &demo;
     } else if (arg == "--plain") {
@@ -136,8 +141,8 @@ int main(int argc, char** argv) {
   }
   if (probe.empty() || demo.empty() || plain.empty()) {
     std::fprintf(stderr,
-                 "usage: kwomd_startup --probe LIB [--runs N] [--rounds N] [--what TEXT] --demo PROGRAM [ARGS...] "
-                 "--plain PROGRAM [ARGS...]\n");
+                 "usage: kwomd_startup --probe LIB [--runs N] [--rounds N] [--what TEXT] [--memory-goal RATIO] "
+                 "--demo PROGRAM [ARGS...] --plain PROGRAM [ARGS...]\n");
     return 2;
   }
 
@@ -177,14 +182,20 @@ int main(int argc, char** argv) {
                 Median(demoApp), Median(demoApp) / Median(plainApp), baseline.c_str());
     std::printf("%s peak memory to the first painted frame%s: %.1f MiB (ratio %.3f vs %s) [%s]\n", what.c_str(),
                 of.c_str(), mib, mib / baseMib, baseline.c_str(), LoadNow().c_str());
-    allHeld = ms / baseMs <= 1.2 && mib / baseMib <= 1.15 && allHeld;
-    std::printf("goal, %s start within 1.2 times and peak memory within 1.15 times the plain program%s: %s\n",
-                what.c_str(), of.c_str(), ms / baseMs <= 1.2 && mib / baseMib <= 1.15 ? "held" : "missed");
+    const bool held = ms / baseMs <= 1.2 && (memoryGoal == 0 || mib / baseMib <= memoryGoal);
+    allHeld = held && allHeld;
+    if (memoryGoal == 0) {
+      std::printf("goal, %s start within 1.2 times the plain program%s: %s\n", what.c_str(), of.c_str(),
+                  held ? "held" : "missed");
+    } else {
+      std::printf("goal, %s start within 1.2 times and peak memory within %.2f times the plain program%s: %s\n",
+                  what.c_str(), memoryGoal, of.c_str(), held ? "held" : "missed");
+    }
   }
   std::remove(layout.c_str());
   if (rounds > 1) {
-    std::printf("goal, %s start and peak memory, every one of %d rounds in a row: %s\n", what.c_str(), rounds,
-                allHeld ? "held" : "missed");
+    std::printf("goal, %s start%s, every one of %d rounds in a row: %s\n", what.c_str(),
+                memoryGoal == 0 ? "" : " and peak memory", rounds, allHeld ? "held" : "missed");
   }
   return allHeld ? 0 : 1;
 }
