@@ -57,6 +57,8 @@ bool RunOnce(const std::string& probe, std::vector<std::string> argv, Sample& sa
   if (child == 0) {
     setenv("LD_PRELOAD", preload.c_str(), 1);
     setenv("KWOMD_T0_NS", std::to_string(t0).c_str(), 1);
+    // Symbols bound as the libraries load, as the packages are linked (-z now).
+    setenv("LD_BIND_NOW", "1", 1);
     setenv("KWOMD_PROBE_OUT", out.c_str(), 1);
     if (layoutOut.empty()) {
       unsetenv("KWOMD_PROBE_LAYOUT");
