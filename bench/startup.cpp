@@ -152,6 +152,12 @@ int main(int argc, char** argv) {
   Sample first;
   // Warms the caches and tells the plain program what the demo's first window holds.
   if (!RunOnce(probe, demo, first, layout)) return 1;
+  // The rows the first window's tree holds, said beside the figures.
+  long rows = 0;
+  {
+    std::ifstream in(layout);
+    for (std::string line; std::getline(in, line);) rows += line.rfind("row\t", 0) == 0;
+  }
   auto plainArgs = plain;
   plainArgs.insert(plainArgs.end(), {"--layout", layout});
   const std::string baseline = "a plain Qt program with the same controls";
@@ -177,8 +183,8 @@ int main(int argc, char** argv) {
     const double ms = Median(demoMs), baseMs = Median(plainMs);
     const double mib = Median(demoMib), baseMib = Median(plainMib);
     const std::string of = rounds > 1 ? " (round " + std::to_string(round) + " of " + std::to_string(rounds) + ")" : "";
-    std::printf("%s start to first painted frame%s: %.1f ms (ratio %.2f vs %s, %dx%d, median of %d) [%s]\n",
-                what.c_str(), of.c_str(), ms, ms / baseMs, baseline.c_str(), first.width, first.height, runs,
+    std::printf("%s start to first painted frame%s: %.1f ms (ratio %.2f vs %s, %dx%d, %ld rows, median of %d) [%s]\n",
+                what.c_str(), of.c_str(), ms, ms / baseMs, baseline.c_str(), first.width, first.height, rows, runs,
                 LoadNow().c_str());
     std::printf("%s start to its application object%s: %.1f ms (ratio %.2f vs %s)\n", what.c_str(), of.c_str(),
                 Median(demoApp), Median(demoApp) / Median(plainApp), baseline.c_str());
