@@ -12,6 +12,8 @@ void NodeIndex::Start(std::size_t nodes) {
   nodes_.reserve(nodes);
   kept_.clear();
   buffer_.clear();
+  looks_ = 0;
+  alike_ = true;
   std::size_t size = 16;
   while (size < nodes * 2) size *= 2;
   table_.assign(size, 0);
@@ -46,6 +48,7 @@ void NodeIndex::Make(const usercontext::NodeQueue& queue) {
     const auto& node = queue.At(i);
     const auto text = node.TEXTO.Clipped();
     Add(text, Hash(text), node.LEVEL);
+    NoteLook({node.NORMALFG, node.NORMALBG, node.SELECTEDFG, node.SELECTEDBG, node.ICONO});
   }
   Seal(queue);
 }

@@ -146,6 +146,7 @@ void FinishNodes(ProcedureData& data) {
     node.SELECTEDFG = kNodeSelectedFg;
     node.SELECTEDBG = kNodeSelectedBg;
     index.Add(node.TEXTO.View().substr(0, mine.size), mine.hash, node.LEVEL);
+    index.NoteLook({kNodeNormalFg, kNodeNormalBg, kNodeSelectedFg, kNodeSelectedBg, node.ICONO});
   }
 
   std::vector<std::string_view> texts;
