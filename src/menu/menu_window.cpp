@@ -54,10 +54,19 @@ class TreeListBinding final : public ListBinding {
   std::int32_t Count() const override { return data_.QPRC.Records(); }
   ListRow Row(std::int32_t position) const override {
     ListRow row;
-    tree::ReadTreeRow(data_, position, row);
+    ReadRow(position, row);
     return row;
   }
-  void ReadRow(std::int32_t position, ListRow& row) const override { tree::ReadTreeRow(data_, position, row); }
+  void ReadRow(std::int32_t position, ListRow& row) const override {
+    const tree::TreeRow node = tree::TreeRowOf(data_, position);
+    row.text.assign(node.text);
+    row.normalFg = node.look.normalFg;
+    row.normalBg = node.look.normalBg;
+    row.selectedFg = node.look.selectedFg;
+    row.selectedBg = node.look.selectedBg;
+    row.icon = node.look.icon;
+    row.level = node.level;
+  }
   void SetOpen(std::int32_t position, bool open) override { tree::SetTreeRowOpen(data_, position, open); }
 
  private:

@@ -4,26 +4,13 @@
 
 namespace kw::tree {
 
-void ReadTreeRow(const ProcedureData& data, std::int32_t position, ListRow& row) {
+TreeRow TreeRowOf(const ProcedureData& data, std::int32_t position) {
   const NodeIndex& index = data.nodeIndex;
   if (const NodeIndex::Look* look = index.SharedLook(); look != nullptr && index.InStep(data.QPRC)) {
-    row.text.assign(index.Text(position));
-    row.normalFg = look->normalFg;
-    row.normalBg = look->normalBg;
-    row.selectedFg = look->selectedFg;
-    row.selectedBg = look->selectedBg;
-    row.icon = look->icon;
-    row.level = index.Level(position);
-    return;
+    return {index.Text(position), *look, index.Level(position)};
   }
   const NodeRecord& r = data.QPRC.At(position);
-  row.text.assign(r.TEXTO.Clipped());
-  row.normalFg = r.NORMALFG;
-  row.normalBg = r.NORMALBG;
-  row.selectedFg = r.SELECTEDFG;
-  row.selectedBg = r.SELECTEDBG;
-  row.icon = r.ICONO;
-  row.level = r.LEVEL;
+  return {r.TEXTO.Clipped(), {r.NORMALFG, r.NORMALBG, r.SELECTEDFG, r.SELECTEDBG, r.ICONO}, r.LEVEL};
 }
 
 void SetTreeRowOpen(ProcedureData& data, std::int32_t position, bool open) {

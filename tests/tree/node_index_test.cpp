@@ -197,12 +197,11 @@ std::string State(const ProcedureData& d) {
   };
   for (std::int32_t i = 1; i <= d.QPRC.Records(); ++i) record(d.QPRC.At(i));
   // The rows the tree list shows, read as the menu's display reads them.
-  ListRow row;
   for (std::int32_t i = 1; i <= d.QPRC.Records(); ++i) {
-    ReadTreeRow(d, i, row);
-    s += "row " + row.text + "|" + std::to_string(row.level) + "|" + std::to_string(row.normalFg) + "," +
-         std::to_string(row.normalBg) + "," + std::to_string(row.selectedFg) + "," + std::to_string(row.selectedBg) +
-         "," + std::to_string(row.icon) + "\n";
+    const TreeRow row = TreeRowOf(d, i);
+    s += "row " + std::string(row.text) + "|" + std::to_string(row.level) + "|" + std::to_string(row.look.normalFg) +
+         "," + std::to_string(row.look.normalBg) + "," + std::to_string(row.look.selectedFg) + "," +
+         std::to_string(row.look.selectedBg) + "," + std::to_string(row.look.icon) + "\n";
   }
   s += "buffer ";
   record(d.QPRC.Buffer());
