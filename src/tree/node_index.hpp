@@ -44,8 +44,7 @@ class NodeIndex {
   // Appends the next node: its text, trailing blanks cut, with that text's hash, and its level.
   void Add(std::string_view text, std::uint64_t hash, std::int32_t level);
 
-  // The colours and icon of the node added next; every node's are noted, between Start
-  // and Seal, so that the index knows whether they are all alike.
+  // What every node looks like: the same colours and icon for all of them.
   struct Look {
     std::int32_t normalFg = 0;
     std::int32_t normalBg = 0;
@@ -54,14 +53,14 @@ class NodeIndex {
     std::int32_t icon = 0;
     bool operator==(const Look&) const = default;
   };
-  void NoteLook(const Look& look) {
-    if (looks_ == 0) look_ = look;
-    alike_ = alike_ && look == look_;
-    ++looks_;
+  // Told by whoever fills the index, between Start and Seal: the look every node has, or
+  // nullptr when they differ. Until then the nodes count as differing.
+  void SetSharedLook(const Look* look) {
+    alike_ = look != nullptr;
+    if (look != nullptr) look_ = *look;
   }
-  // What every node looks like, when all nodes look alike and each was noted; nullptr
-  // otherwise. Like the rest, it holds while the index is in step.
-  const Look* SharedLook() const { return alike_ && looks_ == nodes_.size() ? &look_ : nullptr; }
+  // Like the rest, it holds while the index is in step.
+  const Look* SharedLook() const { return alike_ ? &look_ : nullptr; }
 
   // In step with `queue` from now on, until the queue's count of changes moves.
   void Seal(const usercontext::NodeQueue& queue);
@@ -110,8 +109,7 @@ class NodeIndex {
   std::vector<Kept> kept_;
   std::string buffer_;
   Look look_;
-  std::size_t looks_ = 0;
-  bool alike_ = true;
+  bool alike_ = false;
   std::uint64_t changes_ = 0;
   bool sealed_ = false;
 };
