@@ -10,7 +10,10 @@
 #include <QMainWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "bench_support.hpp"
 #include "menu_host.hpp"
@@ -60,13 +63,24 @@ bool ColdOpenChild(BenchApp& app, const std::string& which, const std::string& l
     WindowLayout layout;
     if (!ReadLayout(layoutPath, layout)) return false;
     app.WatchFrame();
+    std::unique_ptr<PlainWindow> plain;
+    std::optional<Clock::time_point> arrived, shown;
     const auto t0 = Clock::now();
-    PlainWindow plain(layout);
-    plain.Refill(layout.rows);
-    plain.Window()->show();
-    const auto shown = Clock::now();
-    if (!RunUntil([&] { return app.FrameSeen(); })) return false;
-    std::printf("cold-open-ms %.3f 0 %.3f\n", Ms(app.FrameAt() - t0), Ms(shown - t0));
+    // As the menu's request starts a thread of its own that hands the window to the GUI
+    // thread, so does the plain one's: both wait for a new thread and a crossing back.
+    std::thread request([&layout, &plain, &arrived, &shown] {
+      OnGui([&layout, &plain, &arrived, &shown] {
+        arrived = Clock::now();
+        plain = std::make_unique<PlainWindow>(layout);
+        plain->Refill(layout.rows);
+        plain->Window()->show();
+        shown = Clock::now();
+      });
+    });
+    const bool painted = RunUntil([&] { return app.FrameSeen(); });
+    request.join();
+    if (!painted || !shown) return false;
+    std::printf("cold-open-ms %.3f %.3f %.3f\n", Ms(app.FrameAt() - t0), Ms(*arrived - t0), Ms(*shown - t0));
     return true;
   }
   module::ModuleStart();
@@ -90,9 +104,13 @@ bool ColdOpenChild(BenchApp& app, const std::string& which, const std::string& l
 }
 
 bool ColdOpenFigures(int runs) {
+  // Every run binds its libraries' symbols as it loads them, as the packages are linked
+  // (-z now): otherwise the menu's first opening pays for looking up every function of the
+  // view and the module it calls for the first time, which the installed program does not.
+  setenv("LD_BIND_NOW", "1", 1);
   const std::string layout = QDir::tempPath().toStdString() + "/kwomd_cold_layout_" + std::to_string(getpid()) + ".txt";
   bool ok = RunChild("--cold layout --layout '" + layout + "'").ms >= 0 && QFile::exists(QString::fromStdString(layout));
-  std::vector<double> menu, plain, arrived, built, plainBuilt;
+  std::vector<double> menu, plain, arrived, built, plainArrived, plainBuilt;
   for (int r = 0; ok && r < runs; ++r) {
     for (int k = 0; ok && k < 2; ++k) {
       const bool isMenu = (r + k) % 2 == 0;
@@ -103,6 +121,7 @@ bool ColdOpenFigures(int runs) {
         arrived.push_back(t.arrivedMs);
         built.push_back(t.builtMs);
       } else {
+        plainArrived.push_back(t.arrivedMs);
         plainBuilt.push_back(t.builtMs);
       }
     }
@@ -118,9 +137,9 @@ bool ColdOpenFigures(int runs) {
                     std::to_string(runs) + " new processes each");
   std::printf(
       "menu opened first, where the time goes (medians): %.3f ms to the view's first call on the GUI thread, "
-      "%.3f ms to the view built and shown, %.3f ms to the first frame; the plain window %.3f ms to built and "
-      "shown\n",
-      Median(arrived), Median(built), Median(menu), Median(plainBuilt));
+      "%.3f ms to the view built and shown, %.3f ms to the first frame; the plain window %.3f ms to its "
+      "request's call on the GUI thread, %.3f ms to built and shown\n",
+      Median(arrived), Median(built), Median(menu), Median(plainArrived), Median(plainBuilt));
   return PrintGoal("first opening within 1.2 times the plain window's first", ratio <= 1.2);
 }
 

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   using namespace kw::bench;
   int openings = 41;
   int repetitions = 5;
-  int coldRuns = 11;
+  int coldRuns = 21;
   std::string only, cold, layout;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--openings") == 0 && i + 1 < argc) {

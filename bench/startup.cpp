@@ -3,8 +3,10 @@
 // to the first painted frame and of the peak memory up to it, with their ratios; that
 // again for each of several rounds in a row, since a goal that holds on one quiet round
 // may not hold on the next.
-//   kwomd_startup --probe LIB [--runs N] [--rounds N] [--what TEXT] --demo PROGRAM [ARGS...]
-//                 --plain PROGRAM [ARGS...]
+//   kwomd_startup --probe LIB [--runs N] [--rounds N] [--what TEXT] [--memory-goal RATIO]
+//                 --demo PROGRAM [ARGS...] --plain PROGRAM [ARGS...]
+// The goal is a start within 1.2 times the plain program's and a peak memory within
+// RATIO times its (1.15 unless given; 0 prints the memory beside no goal).
 // The demo's first run, not counted, warms the caches and has the probe write what its
 // first window holds; the plain program is given "--layout FILE" to build the same window.
 #include <signal.h>
@@ -55,6 +57,8 @@ bool RunOnce(const std::string& probe, std::vector<std::string> argv, Sample& sa
   if (child == 0) {
     setenv("LD_PRELOAD", preload.c_str(), 1);
     setenv("KWOMD_T0_NS", std::to_string(t0).c_str(), 1);
+    // Symbols bound as the libraries load, as the packages are linked (-z now).
+    setenv("LD_BIND_NOW", "1", 1);
     setenv("KWOMD_PROBE_OUT", out.c_str(), 1);
     if (layoutOut.empty()) {
       unsetenv("KWOMD_PROBE_LAYOUT");
@@ -113,6 +117,7 @@ int main(int argc, char** argv) {
   std::string what = "the demo's";
   int runs = 7;
   int rounds = 1;
+  double memoryGoal = 1.15;
   std::vector<std::string> demo;
   std::vector<std::string> plain;
   std::vector<std::string>* into = nullptr;
@@ -126,6 +131,8 @@ int main(int argc, char** argv) {
       rounds = std::max(1, std::atoi(argv[++i]));
     } else if (into == nullptr && arg == "--what" && i + 1 < argc) {
       what = argv[++i];
+    } else if (into == nullptr && arg == "--memory-goal" && i + 1 < argc) {
+      memoryGoal = std::max(0.0, std::atof(argv[++i]));
     } else if (arg == "--demo") {
       into = &demo;
     } else if (arg == "--plain") {
@@ -136,8 +143,8 @@ int main(int argc, char** argv) {
   }
   if (probe.empty() || demo.empty() || plain.empty()) {
     std::fprintf(stderr,
-                 "usage: kwomd_startup --probe LIB [--runs N] [--rounds N] [--what TEXT] --demo PROGRAM [ARGS...] "
-                 "--plain PROGRAM [ARGS...]\n");
+                 "usage: kwomd_startup --probe LIB [--runs N] [--rounds N] [--what TEXT] [--memory-goal RATIO] "
+                 "--demo PROGRAM [ARGS...] --plain PROGRAM [ARGS...]\n");
     return 2;
   }
 
@@ -145,6 +152,12 @@ int main(int argc, char** argv) {
   Sample first;
   // Warms the caches and tells the plain program what the demo's first window holds.
   if (!RunOnce(probe, demo, first, layout)) return 1;
+  // The rows the first window's tree holds, said beside the figures.
+  long rows = 0;
+  {
+    std::ifstream in(layout);
+    for (std::string line; std::getline(in, line);) rows += line.rfind("row\t", 0) == 0;
+  }
   auto plainArgs = plain;
   plainArgs.insert(plainArgs.end(), {"--layout", layout});
   const std::string baseline = "a plain Qt program with the same controls";
@@ -170,21 +183,27 @@ int main(int argc, char** argv) {
     const double ms = Median(demoMs), baseMs = Median(plainMs);
     const double mib = Median(demoMib), baseMib = Median(plainMib);
     const std::string of = rounds > 1 ? " (round " + std::to_string(round) + " of " + std::to_string(rounds) + ")" : "";
-    std::printf("%s start to first painted frame%s: %.1f ms (ratio %.2f vs %s, %dx%d, median of %d) [%s]\n",
-                what.c_str(), of.c_str(), ms, ms / baseMs, baseline.c_str(), first.width, first.height, runs,
+    std::printf("%s start to first painted frame%s: %.1f ms (ratio %.2f vs %s, %dx%d, %ld rows, median of %d) [%s]\n",
+                what.c_str(), of.c_str(), ms, ms / baseMs, baseline.c_str(), first.width, first.height, rows, runs,
                 LoadNow().c_str());
     std::printf("%s start to its application object%s: %.1f ms (ratio %.2f vs %s)\n", what.c_str(), of.c_str(),
                 Median(demoApp), Median(demoApp) / Median(plainApp), baseline.c_str());
     std::printf("%s peak memory to the first painted frame%s: %.1f MiB (ratio %.3f vs %s) [%s]\n", what.c_str(),
                 of.c_str(), mib, mib / baseMib, baseline.c_str(), LoadNow().c_str());
-    allHeld = ms / baseMs <= 1.2 && mib / baseMib <= 1.15 && allHeld;
-    std::printf("goal, %s start within 1.2 times and peak memory within 1.15 times the plain program%s: %s\n",
-                what.c_str(), of.c_str(), ms / baseMs <= 1.2 && mib / baseMib <= 1.15 ? "held" : "missed");
+    const bool held = ms / baseMs <= 1.2 && (memoryGoal == 0 || mib / baseMib <= memoryGoal);
+    allHeld = held && allHeld;
+    if (memoryGoal == 0) {
+      std::printf("goal, %s start within 1.2 times the plain program%s: %s\n", what.c_str(), of.c_str(),
+                  held ? "held" : "missed");
+    } else {
+      std::printf("goal, %s start within 1.2 times and peak memory within %.2f times the plain program%s: %s\n",
+                  what.c_str(), memoryGoal, of.c_str(), held ? "held" : "missed");
+    }
   }
   std::remove(layout.c_str());
   if (rounds > 1) {
-    std::printf("goal, %s start and peak memory, every one of %d rounds in a row: %s\n", what.c_str(), rounds,
-                allHeld ? "held" : "missed");
+    std::printf("goal, %s start%s, every one of %d rounds in a row: %s\n", what.c_str(),
+                memoryGoal == 0 ? "" : " and peak memory", rounds, allHeld ? "held" : "missed");
   }
   return allHeld ? 0 : 1;
 }

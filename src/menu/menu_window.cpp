@@ -1,5 +1,7 @@
 #include "menu/menu_window.hpp"
 
+#include "tree/tree_rows.hpp"
+
 namespace kw::menu {
 namespace {
 
@@ -45,17 +47,31 @@ constexpr WindowDesc kWindow{
     .controls = kControls,
 };
 
-void TreeRow(const tree::NodeRecord& r, ListRow& row) {
-  row.text.assign(r.TEXTO.Clipped());
-  row.normalFg = r.NORMALFG;
-  row.normalBg = r.NORMALBG;
-  row.selectedFg = r.SELECTEDFG;
-  row.selectedBg = r.SELECTEDBG;
-  row.icon = r.ICONO;
-  row.level = r.LEVEL;
-}
+// The tree list, bound to QPRC: its rows read as tree_rows.hpp says.
+class TreeListBinding final : public ListBinding {
+ public:
+  explicit TreeListBinding(tree::ProcedureData& data) : data_(data) {}
+  std::int32_t Count() const override { return data_.QPRC.Records(); }
+  ListRow Row(std::int32_t position) const override {
+    ListRow row;
+    ReadRow(position, row);
+    return row;
+  }
+  void ReadRow(std::int32_t position, ListRow& row) const override {
+    const tree::TreeRow node = tree::TreeRowOf(data_, position);
+    row.text.assign(node.text);
+    row.normalFg = node.look.normalFg;
+    row.normalBg = node.look.normalBg;
+    row.selectedFg = node.look.selectedFg;
+    row.selectedBg = node.look.selectedBg;
+    row.icon = node.look.icon;
+    row.level = node.level;
+  }
+  void SetOpen(std::int32_t position, bool open) override { tree::SetTreeRowOpen(data_, position, open); }
 
-std::int32_t* TreeLevel(tree::NodeRecord& r) { return &r.LEVEL; }
+ private:
+  tree::ProcedureData& data_;
+};
 
 void TextRow(const tree::TextRecord& r, ListRow& row) {
   ListRow plain;
@@ -70,7 +86,7 @@ const WindowDesc& MenuWindowResource() { return kWindow; }
 
 std::unique_ptr<Window> PrepareMenuWindow(tree::ProcedureData& data) {
   std::vector<std::unique_ptr<Binding>> bindings;
-  bindings.push_back(std::make_unique<QueueListBinding<tree::NodeRecord>>(data.QPRC, &TreeRow, &TreeLevel));
+  bindings.push_back(std::make_unique<TreeListBinding>(data));
   bindings.push_back(std::make_unique<QueueListBinding<tree::TextRecord>>(data.QLIST, &TextRow));
   bindings.push_back(std::make_unique<ByteBinding>(data.loc.EXACT));
   bindings.push_back(std::make_unique<TextBinding<Text<255>>>(data.loc.FIND));

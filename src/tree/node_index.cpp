@@ -12,6 +12,7 @@ void NodeIndex::Start(std::size_t nodes) {
   nodes_.reserve(nodes);
   kept_.clear();
   buffer_.clear();
+  alike_ = false;
   std::size_t size = 16;
   while (size < nodes * 2) size *= 2;
   table_.assign(size, 0);
@@ -41,12 +42,19 @@ void NodeIndex::Add(std::string_view text, std::uint64_t hash, std::int32_t leve
 void NodeIndex::Make(const usercontext::NodeQueue& queue) {
   const std::int32_t n = queue.Records();
   Start(static_cast<std::size_t>(n));
+  const auto lookOf = [](const usercontext::NodeRecord& r) {
+    return Look{r.NORMALFG, r.NORMALBG, r.SELECTEDFG, r.SELECTEDBG, r.ICONO};
+  };
+  const Look first = n > 0 ? lookOf(queue.At(1)) : Look{};
+  bool alike = true;
   for (std::int32_t i = 1; i <= n; ++i) {
     ReadAhead(queue, i);
     const auto& node = queue.At(i);
     const auto text = node.TEXTO.Clipped();
     Add(text, Hash(text), node.LEVEL);
+    alike = alike && lookOf(node) == first;
   }
+  SetSharedLook(alike ? &first : nullptr);
   Seal(queue);
 }
 

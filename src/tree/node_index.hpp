@@ -4,7 +4,9 @@
 // with tens of thousands of nodes a walk over the records comes from main memory, while
 // this copy, 8 bytes a node and each text once, stays in the caches.
 //
-// The tree's walks (Collapse all, Expand all, Find, Jump to text) read this copy alone.
+// The tree's walks (Collapse all, Expand all, Find, Jump to text) read this copy alone,
+// and so does the tree list's display (tree_rows.hpp) while every node has the same
+// colours and icon, as the build leaves them.
 // It is made by the build's last step and kept in step by the walks, which write a
 // changed level both here and in the record. Anything else that changes the queue moves
 // its count of changes on, and from then on the copy is not used until it is made again:
@@ -41,6 +43,24 @@ class NodeIndex {
 
   // Appends the next node: its text, trailing blanks cut, with that text's hash, and its level.
   void Add(std::string_view text, std::uint64_t hash, std::int32_t level);
+
+  // What every node looks like: the same colours and icon for all of them.
+  struct Look {
+    std::int32_t normalFg = 0;
+    std::int32_t normalBg = 0;
+    std::int32_t selectedFg = 0;
+    std::int32_t selectedBg = 0;
+    std::int32_t icon = 0;
+    bool operator==(const Look&) const = default;
+  };
+  // Told by whoever fills the index, between Start and Seal: the look every node has, or
+  // nullptr when they differ. Until then the nodes count as differing.
+  void SetSharedLook(const Look* look) {
+    alike_ = look != nullptr;
+    if (look != nullptr) look_ = *look;
+  }
+  // Like the rest, it holds while the index is in step.
+  const Look* SharedLook() const { return alike_ ? &look_ : nullptr; }
 
   // In step with `queue` from now on, until the queue's count of changes moves.
   void Seal(const usercontext::NodeQueue& queue);
@@ -88,6 +108,8 @@ class NodeIndex {
   std::size_t mask_ = 0;
   std::vector<Kept> kept_;
   std::string buffer_;
+  Look look_;
+  bool alike_ = false;
   std::uint64_t changes_ = 0;
   bool sealed_ = false;
 };

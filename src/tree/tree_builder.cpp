@@ -133,6 +133,8 @@ void FinishNodes(ProcedureData& data) {
     index.PrefetchFor(a.hash);
   };
   for (std::int32_t i = 1; i <= std::min(n, kHashAhead); ++i) hashAhead(i);
+  const std::int32_t icon = n > 0 ? qprc.At(1).ICONO : 0;
+  bool sameIcon = true;
   for (std::int32_t i = 1; i <= n; ++i) {
     ReadAheadForWriting(qprc, i);
     const Ahead mine = ahead[i % kHashAhead];
@@ -146,7 +148,11 @@ void FinishNodes(ProcedureData& data) {
     node.SELECTEDFG = kNodeSelectedFg;
     node.SELECTEDBG = kNodeSelectedBg;
     index.Add(node.TEXTO.View().substr(0, mine.size), mine.hash, node.LEVEL);
+    sameIcon = sameIcon && node.ICONO == icon;
   }
+  // Every node has the build's colours; they look alike when their icons agree too.
+  const NodeIndex::Look look{kNodeNormalFg, kNodeNormalBg, kNodeSelectedFg, kNodeSelectedBg, icon};
+  index.SetSharedLook(sameIcon ? &look : nullptr);
 
   std::vector<std::string_view> texts;
   texts.reserve(index.DistinctCount());

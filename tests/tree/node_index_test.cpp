@@ -1,9 +1,9 @@
 // The node index against the records. The walks read the index alone, so each walk here
 // is checked against what the records say it must do (the levels it leaves, the row it
 // finds), worked out in the test from the records themselves; an index kept in step by
-// the walks must leave the queues, the buffers and the answers as an index made again
-// from the records before every step; and a change to the queue made by anyone else must
-// put the index out of use until a walk or the build makes it again.
+// the walks must leave the queues, the buffers, the answers and the tree list's rows as
+// an index made again from the records before every step; and a change to the queue made
+// by anyone else must put the index out of use until a walk or the build makes it again.
 #include "tree/node_index.hpp"
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "runtime/latin1.hpp"
 #include "tree/navigation.hpp"
 #include "tree/tree_builder.hpp"
+#include "tree/tree_rows.hpp"
 
 namespace kw::tree {
 namespace {
@@ -136,6 +137,25 @@ Step ViewSetsOpen(std::int32_t position, bool open) {
     return std::string();
   };
 }
+// The menu's tree list opening or closing a node, which keeps the index in step.
+Step ListSetsOpen(std::int32_t position, bool open) {
+  return [=](ProcedureData& d) {
+    SetTreeRowOpen(d, position, open);
+    return std::string();
+  };
+}
+Step WriteIcon(std::int32_t position, std::int32_t icon) {
+  return [=](ProcedureData& d) {
+    d.QPRC.MutableAt(position).ICONO = icon;
+    return std::string();
+  };
+}
+Step WriteIconEverywhere(std::int32_t icon) {
+  return [=](ProcedureData& d) {
+    for (std::int32_t i = 1; i <= d.QPRC.Records(); ++i) d.QPRC.MutableAt(i).ICONO = icon;
+    return std::string();
+  };
+}
 Step WriteText(std::int32_t position, const char* text) {
   return [=](ProcedureData& d) {
     d.QPRC.MutableAt(position).TEXTO = text;
@@ -172,9 +192,17 @@ std::string State(const ProcedureData& d) {
   const auto record = [&](const NodeRecord& r) {
     s += std::string(r.TEXTO.View()) + "|" + std::to_string(r.LEVEL) + "|" + std::string(r.ORDEN.View()) + "|" +
          std::to_string(r.NORMALFG) + "," + std::to_string(r.NORMALBG) + "," + std::to_string(r.SELECTEDFG) + "," +
-         std::to_string(r.SELECTEDBG) + "|" + std::string(r.PROCEDIMIENTO.Clipped()) + "\n";
+         std::to_string(r.SELECTEDBG) + "," + std::to_string(r.ICONO) + "|" + std::string(r.PROCEDIMIENTO.Clipped()) +
+         "\n";
   };
   for (std::int32_t i = 1; i <= d.QPRC.Records(); ++i) record(d.QPRC.At(i));
+  // The rows the tree list shows, read as the menu's display reads them.
+  for (std::int32_t i = 1; i <= d.QPRC.Records(); ++i) {
+    const TreeRow row = TreeRowOf(d, i);
+    s += "row " + std::string(row.text) + "|" + std::to_string(row.level) + "|" + std::to_string(row.look.normalFg) +
+         "," + std::to_string(row.look.normalBg) + "," + std::to_string(row.look.selectedFg) + "," +
+         std::to_string(row.look.selectedBg) + "," + std::to_string(row.look.icon) + "\n";
+  }
   s += "buffer ";
   record(d.QPRC.Buffer());
   s += "pointer " + std::to_string(d.QPRC.Pointer()) + " row " + std::to_string(d.loc.ROW) + "\n";
@@ -205,6 +233,7 @@ TEST_P(IndexAgainstRecords, EveryStepLeavesWhatAnIndexMadeAgainLeaves) {
     FinishNodes(*d);
   }
   ASSERT_TRUE(indexed.nodeIndex.InStep(indexed.QPRC));
+  ASSERT_NE(indexed.nodeIndex.SharedLook(), nullptr);  // its rows are read from the index
   plain.QPRC.MutableAt(1);  // no entry changed, but its index is made again at the next walk
   ASSERT_FALSE(plain.nodeIndex.InStep(plain.QPRC));
   ASSERT_EQ(State(indexed), State(plain));
@@ -249,6 +278,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Sequence{"TheViewOpensANode",
                                {Collapse(), ViewSetsOpen(2, true), Collapse(), Expand(), Finish(), Collapse()},
                                {true, false, true, true, true, true}},
+                      Sequence{"TheListOpensANode",
+                               {Collapse(), ListSetsOpen(2, true), FindText("cotiza", false, 0), ListSetsOpen(1, false),
+                                ListSetsOpen(0, true), ListSetsOpen(99, true), Expand(), ListSetsOpen(11, false),
+                                Jump(3), ListSetsOpen(3, false)},
+                               std::vector<bool>(10, true)},
+                      Sequence{"AnIconWrittenIntoARecord",
+                               {WriteIcon(4, 7), Collapse(), ListSetsOpen(2, false), Expand(), Finish(), Collapse(),
+                                WriteIcon(4, 0), Expand(), Finish(), Collapse()},
+                               {false, true, true, true, true, true, false, true, true, true}},
+                      Sequence{"EveryNodeWithAnIcon",
+                               {WriteIconEverywhere(5), Collapse(), ListSetsOpen(2, true), Finish(), Expand()},
+                               {false, true, true, true, true}},
                       Sequence{"ATextWrittenIntoARecord",
                                {WriteText(5, "Cotizaciones"), FindText("cotizaciones", true, 3), Jump(3), Finish(),
                                 Jump(3), WriteText(3, "Nuevo"), FindText("nuevo", false, 0), Jump(3)},
@@ -281,6 +322,21 @@ TEST(NodeIndex, HoldsEachNodesLevelAndTextNumberAndEachTextOnce) {
   EXPECT_EQ(data.nodeIndex.TextOf("nadie"), NodeIndex::kNoText);
   // Each distinct text once, in the order first seen.
   EXPECT_EQ(data.nodeIndex.DistinctCount(), Tree().size() - 1);
+  // Every node looks as the build makes it.
+  const NodeIndex::Look built{kNodeNormalFg, kNodeNormalBg, kNodeSelectedFg, kNodeSelectedBg, 0};
+  ASSERT_NE(data.nodeIndex.SharedLook(), nullptr);
+  EXPECT_EQ(*data.nodeIndex.SharedLook(), built);
+  // One node with an icon of its own: the nodes no longer look alike, made by the build
+  // or from the records.
+  data.QPRC.MutableAt(14).ICONO = 3;
+  FinishNodes(data);
+  EXPECT_EQ(data.nodeIndex.SharedLook(), nullptr);
+  data.nodeIndex.Make(data.QPRC);
+  EXPECT_EQ(data.nodeIndex.SharedLook(), nullptr);
+  data.QPRC.MutableAt(14).ICONO = 0;
+  data.nodeIndex.Make(data.QPRC);
+  ASSERT_NE(data.nodeIndex.SharedLook(), nullptr);
+  EXPECT_EQ(*data.nodeIndex.SharedLook(), built);
 }
 
 }  // namespace
