@@ -220,7 +220,9 @@ TEST_F(SafeSaveTest, ConcurrentSaversKilledAtRandomLeaveAWholeFile) {
   EXPECT_EQ(Mode(file_), 0640u);
   const auto left = Temporaries();
   ASSERT_LE(left.size(), 1u);
-  for (const auto& t : left) EXPECT_EQ(Mode(t), 0600u);
+  // A saver killed before it set the mode leaves 0600; one killed after it, before the
+  // rename, the file's own mode. Never a wider one.
+  for (const auto& t : left) EXPECT_TRUE(Mode(t) == 0600u || Mode(t) == 0640u) << std::oct << Mode(t);
 
   // The next save removes what a killed one left.
   ASSERT_TRUE(SafeSave(file_, Payload(9, 9)));
