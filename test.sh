@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The one test command: installs what is missing (Debian 12), configures, builds and runs
-# every test. Usage: ./test.sh [--quick]   (--quick: the dev preset only, no sanitizers)
+# The one test command: installs what is missing (Debian 12), checks that every C and C++
+# file is formatted, configures, builds and runs every test.
+# Usage: ./test.sh [--quick]   (--quick: the dev preset only, no sanitizers)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh test
+# Before any build: every C and C++ file is laid out as clang-format lays it out.
+./scripts/format.sh --check
 
 presets=(dev)
 if [[ "${1:-}" != "--quick" ]]; then

@@ -30,10 +30,12 @@ const fs::path& Sandbox() {
     return fs::path(pattern);
   }();
   // Registered once the path is made, so that it runs before the path is gone.
+  // clang-format off
   static const bool removedAtExit = std::atexit([] {
     std::error_code ec;
     fs::remove_all(Sandbox(), ec);
   }) == 0;
+  // clang-format on
   (void)removedAtExit;
   return dir;
 }

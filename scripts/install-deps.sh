@@ -4,8 +4,8 @@
 # Usage: scripts/install-deps.sh run|test|bench|deb
 #   run    building and running the demo (./run.sh)
 #   test   the whole test tool chain (./test.sh): the run set, the test libraries, the
-#          X server for the demo's tests, clang for the fuzzers, the Debian tools for the
-#          package test
+#          X server for the demo's tests, clang for the fuzzers, clang-format for the
+#          layout check, the Debian tools for the package test
 #   bench  the benchmarks (./bench.sh): the run set and Google Benchmark
 #   deb    building and checking the Debian packages (scripts/build-deb.sh)
 set -euo pipefail
@@ -21,7 +21,7 @@ deb=(dpkg-dev debhelper lintian)
 case "${purpose}" in
   run) packages=("${run[@]}") ;;
   test) packages=("${run[@]}" "${deb[@]}" libgtest-dev libgmock-dev zlib1g-dev
-                  xvfb xdotool clang libclang-rt-14-dev
+                  xvfb xdotool clang libclang-rt-14-dev clang-format
                   openbox x11-utils dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi
                   appstream) ;;
   bench) packages=("${run[@]}" libbenchmark-dev) ;;

@@ -17,6 +17,7 @@ constexpr std::string_view kWarehouseSelector = "QEPC1:WINSLCBDG";
 std::string Html(std::string_view latin1) {
   std::string out;
   for (const char c : Utf8FromLatin1(latin1)) {
+    // clang-format off
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -24,6 +25,7 @@ std::string Html(std::string_view latin1) {
       case '"': out += "&quot;"; break;
       default: out += c;
     }
+    // clang-format on
   }
   return out;
 }

@@ -317,6 +317,7 @@ std::vector<const NodeExplanation*> NodesWithText(const Explanation& explanation
   return found;
 }
 
+// clang-format off
 std::string_view StepName(launch::LaunchStep step) {
   switch (step) {
     case launch::LaunchStep::Nothing: return "nothing";
@@ -360,5 +361,6 @@ std::string StateWords(ControlState state) {
   }
   return {};
 }
+// clang-format on
 
 }  // namespace kw::explain

@@ -28,6 +28,7 @@ std::string_view FilterFor(const tree::NodeRecord& node) {
 }
 
 LaunchStep StepOf(Action action) {
+  // clang-format off
   switch (action) {
     case Action::SelectWarehouse: return LaunchStep::SelectWarehouse;
     case Action::Start: return LaunchStep::Start;
@@ -36,6 +37,7 @@ LaunchStep StepOf(Action action) {
     case Action::StartHelp: return LaunchStep::StartHelp;
     case Action::BuildHelp: return LaunchStep::BuildHelp;
   }
+  // clang-format on
   return LaunchStep::Nothing;
 }
 

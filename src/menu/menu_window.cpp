@@ -9,6 +9,7 @@ constexpr Colour kWindowColour = Rgb(200, 222, 227);
 constexpr Colour kWhite = Rgb(255, 255, 255);
 
 constexpr ControlDesc kControls[] = {
+    // clang-format off
     {.field = +MenuField::Button1, .label = "?Button1", .kind = ControlKind::Button,
      .at = {3, 58, 207, 14}, .text = "Definidos por Usuario"},
     {.field = +MenuField::List1, .label = "?List1", .kind = ControlKind::List,
@@ -20,8 +21,8 @@ constexpr ControlDesc kControls[] = {
     {.field = +MenuField::Tab1, .label = "?Tab1", .kind = ControlKind::Tab,
      .at = {5, 4, 205, 54}, .parent = +MenuField::Sheet1, .accessibleName = "B\xFAsqueda"},
     {.field = +MenuField::List2, .label = "?List2", .kind = ControlKind::DropList,
-     .at = {19, 19, 173, 10}, .parent = +MenuField::Tab1, .accessibleName = "Ir a la opci\xF3n", .format = "400L|M@s100@",
-     .background = kWhite, .binding = BindingSlot::Second, .dropRows = 35},
+     .at = {19, 19, 173, 10}, .parent = +MenuField::Tab1, .accessibleName = "Ir a la opci\xF3n",
+     .format = "400L|M@s100@", .background = kWhite, .binding = BindingSlot::Second, .dropRows = 35},
     {.field = +MenuField::LocExact, .label = "?LOC:EXACT", .kind = ControlKind::Check,
      .at = {193, 19, kDefaultSize, kDefaultSize}, .parent = +MenuField::Tab1, .text = "Exactamente",
      .tip = "Buscar Exactamente", .binding = BindingSlot::Third},
@@ -35,6 +36,7 @@ constexpr ControlDesc kControls[] = {
      .icon = "subir1.ico"},
     {.field = +MenuField::Button8, .label = "?Button8", .kind = ControlKind::Button,
      .at = {13, 33, 59, 22}, .parent = +MenuField::Tab1, .text = "Contraer Todo", .icon = "contraer.ico"},
+    // clang-format on
 };
 
 constexpr WindowDesc kWindow{

@@ -10,21 +10,25 @@ namespace kw::qtview {
 namespace {
 
 QMessageBox::Icon IconOf(Icon icon) {
+  // clang-format off
   switch (icon) {
     case Icon::Exclamation: return QMessageBox::Warning;
     case Icon::Information: return QMessageBox::Information;
     case Icon::None: break;
   }
+  // clang-format on
   return QMessageBox::NoIcon;
 }
 
 // What a screen reader says for the box's icon.
 QString IconName(Icon icon) {
+  // clang-format off
   switch (icon) {
     case Icon::Exclamation: return QStringLiteral("Advertencia");
     case Icon::Information: return QStringLiteral("Información");
     case Icon::None: break;
   }
+  // clang-format on
   return {};
 }
 

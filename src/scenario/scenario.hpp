@@ -35,9 +35,11 @@ struct Answers : usercontext::StandInAnswers {
   bool runProgram = false;
 };
 
+// clang-format off
 enum class StepKind : std::uint8_t {
   Init, Kill, Open, Select, Accept, Choose, Type, Tick, Key, Expand, Post, Set, Close, Snapshot,
 };
+// clang-format on
 
 // The name of a step as the file writes it ("select").
 std::string_view StepName(StepKind kind);

@@ -30,11 +30,13 @@ ParseError AtStep(const usercontext::InputError& e) {
 }
 
 constexpr std::array<std::pair<StepKind, std::string_view>, 14> kSteps = {{
+    // clang-format off
     {StepKind::Init, "init"},     {StepKind::Kill, "kill"},     {StepKind::Open, "open"},
     {StepKind::Select, "select"}, {StepKind::Accept, "accept"}, {StepKind::Choose, "choose"},
     {StepKind::Type, "type"},     {StepKind::Tick, "tick"},     {StepKind::Key, "key"},
     {StepKind::Expand, "expand"}, {StepKind::Post, "post"},     {StepKind::Set, "set"},
     {StepKind::Close, "close"},   {StepKind::Snapshot, "snapshot"},
+    // clang-format on
 }};
 
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();

@@ -21,10 +21,12 @@
 namespace kw::usercontext {
 
 // The sibling modules in the order in which they are initialised and shut down.
+// clang-format off
 enum class Sibling : std::uint8_t {
   WX55, QOR55, KWOC1, QEPC3, ZUBC1, QEPC1, KWOC3, ZUBC2, ZUBC3,
   QEPC0, QEPCC, ZUBC4, VHLQ, VHCSG, KWOC2, JYVC8, YOG,
 };
+// clang-format on
 constexpr std::size_t kSiblingCount = 17;
 KWOMD_USERCONTEXT_API std::string_view SiblingName(Sibling sibling);
 KWOMD_USERCONTEXT_API const std::array<Sibling, kSiblingCount>& SiblingOrder();

@@ -190,6 +190,7 @@ std::variant<InputJson, InputError> ParseInput(std::string_view text) {
 }
 
 std::string KindOf(const InputJson& value) {
+  // clang-format off
   switch (value.type()) {
     case InputJson::value_t::null: return "null";
     case InputJson::value_t::boolean: return "a boolean";
@@ -201,6 +202,7 @@ std::string KindOf(const InputJson& value) {
     case InputJson::value_t::object: return "an object";
     default: return "something else";
   }
+  // clang-format on
 }
 
 const InputJson& ExpectObject(const InputJson& value, const std::string& key) {

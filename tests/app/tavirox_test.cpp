@@ -102,7 +102,9 @@ std::string Line(std::string_view usuario, std::string_view compania, std::strin
 
 TEST_F(TaviroxTest, EveryFieldKeepsItsPlaceForLatin1Text) {
   // Latin-1 inside: "MUÑOZ", "Ñ1", "Almacén".
+  // clang-format off
   const Outcome run = RunLine(Line("MU\xD1OZ", "\xD1" "1", "Almac\xE9n"), {"QT_QPA_PLATFORM=offscreen"});
+  // clang-format on
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.report,
             "Usuario: MUÑOZ\n"

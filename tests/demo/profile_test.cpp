@@ -224,9 +224,11 @@ TEST(HelpIndex, ListsTheNodesIndentedByDepth) {
     nodes.Buffer().LEVEL = level;
     nodes.Add();
   }
+  // clang-format off
   const std::string html = HelpIndexHtml("M\xF3" "dulo", nodes);
   EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
   EXPECT_NE(html.find("M\xC3\xB3" "dulo"), std::string::npos);  // UTF-8
+  // clang-format on
   EXPECT_NE(html.find("margin-left:0em\">Sistema de Inventarios"), std::string::npos);
   EXPECT_NE(html.find("margin-left:4em\">Cat\xC3\xA1logo &lt;A&amp;B&gt;"), std::string::npos);
 }

@@ -35,7 +35,9 @@ TEST_F(RecentFileTest, SavedWholeAndPrivateAndReadBackAsWritten) {
   const fs::path file = kw::demo::RecentFileFor(folder_, "MU\xD1OZ   ");
   EXPECT_EQ(file.filename(), "recent-MU%D1OZ.json");
   std::vector<std::string> recent;
+  // clang-format off
   for (int i = 0; i < 25; ++i) recent.push_back("Sistema de Inventarios\x1F" "Cat\xE1logo " + std::to_string(i));
+  // clang-format on
   const auto saved = kw::demo::SaveRecent(file, recent);
   ASSERT_TRUE(saved) << saved.Error();
   struct stat st {};

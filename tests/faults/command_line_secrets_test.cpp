@@ -42,7 +42,11 @@ TEST(CommandLineSecrets, ANulEndsANullEndedPartAndIsABlankInAFixedOne) {
       {"password", {"JOSE", "cl\0ave"sv, "1", "ADMI", "01", "INVENTARIOS", "B1"}, "Tavirox JOSE    cl      1ADMI01INVENTARIOS B1"},
       {"group", {"JOSE", "clave", "1", "A\0MI"sv, "01", "INVENTARIOS", "B1"}, "Tavirox JOSE    clave   1A MI01INVENTARIOS B1"},
       {"step", {"JOSE", "clave", "\0"sv, "ADMI", "01", "INVENTARIOS", "B1"}, "Tavirox JOSE    clave    ADMI01INVENTARIOS B1"},
-      {"warehouse", {"JOSE", "clave", "1", "ADMI", "01", "INVENTARIOS", "B\0" "1"sv}, "Tavirox JOSE    clave   1ADMI01INVENTARIOS B"},
+      // clang-format off
+      {"warehouse",
+       {"JOSE", "clave", "1", "ADMI", "01", "INVENTARIOS", "B\0" "1"sv},
+       "Tavirox JOSE    clave   1ADMI01INVENTARIOS B"},
+      // clang-format on
       {"application, at the end", {"JOSE", "clave", "1", "ADMI", "01", "INV\0\0\0\0\0\0\0\0\0"sv, ""}, "Tavirox JOSE    clave   1ADMI01INV"},
   };
   for (const auto& c : cases) {

@@ -37,8 +37,10 @@ TEST(ProfileFaults, BadInputGivesOneLineNamingTheFileAndNoValue) {
   };
   const Case cases[] = {
       {"empty file", ""},
+      // clang-format off
       {"not UTF-8 in a text", WithPassword(R"(, "QOR:USUARIO": "Jos)" "\xE9" R"("}})")},
       {"not UTF-8 in a key", WithPassword(R"(, "QOR:US)" "\xFF" R"(": "x"}})")},
+      // clang-format on
       {"number too large", WithPassword(R"(, "QOR:A_ADI": 1e999}})")},
       {"huge whole number", WithPassword(R"(, "GLO:QVARIA@317": 123456789012345678901234567890}})")},
       {"zero byte", WithPassword(std::string(R"(, "QOR:USUARIO": "a)") + '\0' + R"(b"}})")},

@@ -176,6 +176,7 @@ TEST_F(MenuEvents, BringBackWithTheFlagSet) {
     GLO::QVARIA.WriteInt32(GLO::kBringBackOffset, 1);
     menu.ClearRecords();
     menu.PostWindowEvent(EventCode::BringBack);
+    // clang-format off
     const std::vector<P> shown = {{PropertyCode::P31303, 19}, {PropertyCode::P31304, 16},
                                   {PropertyCode::P31303, 19}, {PropertyCode::P31304, 16},
                                   {PropertyCode::P31895, 1}};
@@ -183,6 +184,7 @@ TEST_F(MenuEvents, BringBackWithTheFlagSet) {
                                       {PropertyCode::P31303, 17}, {PropertyCode::P31304, 1},
                                       {PropertyCode::Hide, 0},    {PropertyCode::P31303, 19},
                                       {PropertyCode::P31304, 16}, {PropertyCode::P31895, 1}};
+    // clang-format on
     EXPECT_EQ(WindowSets(), hidden ? wasHidden : shown);
     EXPECT_FALSE(menu.Hidden());
     EXPECT_EQ(menu.WindowNumber(0, PropertyCode::P31303), 19);

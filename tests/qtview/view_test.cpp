@@ -51,6 +51,7 @@ bool IsOpen(const QTreeView* tree, int flat) {
 
 enum Field : std::int32_t { kTree = 1, kTexts = 2, kExact = 3, kFind = 4, kGo = 5 };
 
+// clang-format off
 constexpr ControlDesc kControls[] = {
     {.field = kTree, .label = "?Tree", .kind = ControlKind::List, .at = {2, 30, 100, 60},
      .tip = "Nombre", .format = "88L(2)*ITQ'Nombre'", .font = {"Arial", 8, true}, .binding = BindingSlot::First},
@@ -65,6 +66,7 @@ constexpr ControlDesc kControls[] = {
 constexpr WindowDesc kDesc{.name = "prueba$ventana", .width = 110, .height = 95, .title = "Prueba",
                            .font = {"MS Sans Serif", 8, false}, .background = Rgb(200, 222, 227),
                            .controls = kControls};
+// clang-format on
 
 struct Node {
   Text<20> TEXTO;

@@ -106,7 +106,9 @@ TEST_F(SpawnProgramTest, TheRestOfTheLineArrivesAsOneArgumentByteForByte) {
       "-n --version",
       "'q' \"dq\" \\ * ? ~ # ! %s %n",
       "first line\nsecond line\n",
+      // clang-format off
       "Bodega \xD1" "and\xFA",  // Latin-1 reaches the program as UTF-8
+      // clang-format on
       "",
   };
   int n = 0;

@@ -19,8 +19,10 @@ struct ClipCase {
 TEST(FixedText, ClipCutsTrailingBlanksOnly) {
   const std::string b8(8, ' ');
   const ClipCase cases[] = {
+      // clang-format off
       {"", ""},           {"   ", ""},         {"a", "a"},         {"a  ", "a"},
       {" a ", " a"},      {"a b ", "a b"},     {"a\t ", "a\t"},    {"\xE1  ", "\xE1"},
+      // clang-format on
       // Long runs of blanks, as wide fields have them.
       {b8, ""},
       {b8 + b8 + b8 + "  ", ""},
@@ -49,7 +51,9 @@ TEST(FixedText, AssignmentPadsAndCutsToTheWidth) {
       {"abcdefgh", "abcde", "abcd"},
       {"ab\0cd"s, "ab\0cd"s, "ab"},  // a zero byte ends a C-text, not a text
       {"\0abc"s, "\0abc "s, ""},
+      // clang-format off
       {"\xD1" "and\xFA", "\xD1" "and\xFA", "\xD1" "and"},   // Latin-1 bytes are kept as they are
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);

@@ -29,6 +29,7 @@ struct UpperCase {
 
 TEST(Latin1, UpperCaseOfSmallLettersAndAccentedSmallLetters) {
   const UpperCase cases[] = {
+      // clang-format off
       {'a', 'A'},   {'m', 'M'},   {'z', 'Z'},
       {0xE0, 0xC0},  // à
       {0xE1, 0xC1},  // á
@@ -46,6 +47,7 @@ TEST(Latin1, UpperCaseOfSmallLettersAndAccentedSmallLetters) {
       {0xB5, 0xB5},  // µ
       {0xAA, 0xAA},  // ª
       {'`', '`'},   {'{', '{'},   {'@', '@'},   {'1', '1'},   {':', ':'},   {' ', ' '},
+      // clang-format on
   };
   for (const auto& c : cases) {
     EXPECT_EQ(static_cast<unsigned char>(UpperLatin1(static_cast<char>(c.in))), c.out) << Hex({reinterpret_cast<const char*>(&c.in), 1});
@@ -78,7 +80,9 @@ TEST(Latin1, SameNameComparesUpperCaseWithoutTrailingBlanks) {
       {"Kwoc1:BrwMVI", "KWOC1:BRWMVI", true},
       {"Kwoc1:BrwMVI   ", "kwoc1:brwmvi", true},
       {"Adm010", "ADM010 ", true},
+      // clang-format off
       {"Categor\xED" "a", "CATEGOR\xCD" "A", true},  // "í" matches "Í"
+      // clang-format on
       {"", "   ", true},
       {"Adm010", "Adm01", false},
       {" Adm010", "Adm010", false},
@@ -102,6 +106,7 @@ struct DecodeCase {
 
 TEST(Latin1, Utf8ToLatin1MarksEveryBadOrForeignCharacter) {
   const DecodeCase cases[] = {
+      // clang-format off
       {"ASCII", "Bodega 01", "Bodega 01", true},
       {"zero byte", "a\0b"s, "a\0b"s, true},
       {"two-byte Latin-1", "Categor\xC3\xAD" "a \xC3\xB1", "Categor\xED" "a \xF1", true},
@@ -124,6 +129,7 @@ TEST(Latin1, Utf8ToLatin1MarksEveryBadOrForeignCharacter) {
       {"surrogate, high", "\xED\xA0\x80" "z", "?z", false},
       {"surrogate, low", "\xED\xBF\xBF", "?", false},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", "?", false},
+      // clang-format on
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Hex(Latin1FromUtf8(c.utf8)), Hex(c.latin1)) << c.what;

@@ -17,13 +17,17 @@ namespace kw::testing {
 
 enum Field : std::int32_t { kName = 1, kExact = 2, kList = 3, kOk = 4 };
 
+// clang-format off
 inline constexpr ControlDesc kControls[] = {
     {.field = kName, .label = "?LOC:NAME", .kind = ControlKind::Entry, .binding = BindingSlot::First, .maxLength = 6},
-    {.field = kExact, .label = "?LOC:EXACT", .kind = ControlKind::Check, .text = "Exacto", .binding = BindingSlot::Second},
+    {.field = kExact, .label = "?LOC:EXACT", .kind = ControlKind::Check, .text = "Exacto",
+     .binding = BindingSlot::Second},
     {.field = kList, .label = "?List1", .kind = ControlKind::List, .binding = BindingSlot::Third},
     {.field = kOk, .label = "?Ok", .kind = ControlKind::Button, .text = "&Aceptar"},
 };
-inline constexpr WindowDesc kDesc{.name = "test$window", .width = 120, .height = 80, .title = "Prueba", .controls = kControls};
+inline constexpr WindowDesc kDesc{.name = "test$window", .width = 120, .height = 80, .title = "Prueba",
+                                  .controls = kControls};
+// clang-format on
 
 struct Item {
   Text<12> TEXTO;

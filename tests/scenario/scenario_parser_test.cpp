@@ -36,6 +36,7 @@ TEST_P(MalformedScenario, NamesTheStepAndTheKey) {
 
 const std::string kOpen = R"({"open": {}}, )";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, MalformedScenario,
     ::testing::Values(
@@ -83,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TruncatedJson", R"({"steps": [{"open": {}})", {}, "", "not valid JSON at line 1"},
         BadCase{"Empty", "", {}, "", "not valid JSON"}),
     [](const auto& test) { return std::string(test.param.name); });
+// clang-format on
 
 // What a well-formed scenario turns into: texts in Latin-1, procedure names in the form
 // in which they are compared, numbers where the steps need them.

@@ -37,6 +37,7 @@ std::vector<NodeRecord> Tree() {
     const char* procedure;
   };
   const std::vector<Node> nodes = {
+      // clang-format off
       {"Sistema de Inventarios", -1, ""},      {"Procesamiento", 2, ""},
       {"Cotizaciones", 3, "KWOC1:BRWCTZV"},    {"", 3, "KWOC1:BLANK"},
       {"Consultas", 0, ""},                    {"Cotizaciones", 4, "QEPC1:SLCAATG"},
@@ -44,6 +45,7 @@ std::vector<NodeRecord> Tree() {
       {std::string("Nulo\0dos", 8), 3, ""},    {wide, 2, "KWOC1:ANCHO"},
       {wide.substr(0, 99), -3, ""},            {Latin1FromUtf8("Inventario Físico"), -3, "QEPC1:FIS"},
       {"Ayuda", -1, ""},                       {"Ayuda del Sistema", 2, "YOG:BRWTHY"},
+      // clang-format on
   };
   std::vector<NodeRecord> out;
   for (const auto& n : nodes) {
