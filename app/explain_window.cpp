@@ -21,8 +21,8 @@ using qtview::FromLatin1;
 enum Column { kNode, kShown, kReason, kAction, kDetail, kColumns };
 
 // What the filter looks at, in Latin-1, kept with the row's first cell.
-constexpr int kPathRole = Qt::UserRole + 1;  // the node's path down to its text, or the control's name
-constexpr int kTextRole = Qt::UserRole + 2;  // the node's own text
+constexpr int kPathRole = Qt::UserRole + 1;    // the node's path down to its text, or the control's name
+constexpr int kTextRole = Qt::UserRole + 2;    // the node's own text
 constexpr int kReasonRole = Qt::UserRole + 3;  // the reason in plain words
 constexpr int kDetailRole = Qt::UserRole + 4;  // the reason in the module's terms
 

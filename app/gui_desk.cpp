@@ -131,8 +131,10 @@ void GuiDesk::Release() {
   released_ = true;
   for (auto& w : open_) {
     if (!w) continue;
-    if (auto* dialog = qobject_cast<QDialog*>(w.data())) dialog->reject();
-    else w->close();
+    if (auto* dialog = qobject_cast<QDialog*>(w.data()))
+      dialog->reject();
+    else
+      w->close();
   }
   open_.clear();
 }

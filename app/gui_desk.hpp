@@ -35,8 +35,7 @@ class GuiDesk final : public QObject, public Desk {
 
   std::optional<std::string> ChooseWarehouse(const std::vector<Warehouse>& warehouses,
                                              const std::string& current) override;
-  void RunProcedure(const std::string& name, ThreadNumber thread,
-                    const std::optional<std::string>& argument) override;
+  void RunProcedure(const std::string& name, ThreadNumber thread, const std::optional<std::string>& argument) override;
   std::optional<std::map<std::string, std::string>> EditControlRights(
       const std::vector<std::string>& controls, const std::map<std::string, std::string>& codes) override;
   void Tell(const std::string& caption, const std::string& text) override;

@@ -65,13 +65,13 @@ class HostWindow final : public QMainWindow {
 
   // Where the menu is, as the status bar says it.
   enum class MenuState : std::uint8_t {
-    Closed,  // no menu runs (or none was ever opened)
+    Closed,   // no menu runs (or none was ever opened)
     Opening,  // its thread runs; its window has not shown yet
     Shown,
     Minimised,
-    Hidden,  // hidden by the module, with no procedure of its own
+    Hidden,              // hidden by the module, with no procedure of its own
     HiddenForProcedure,  // hidden as it started the procedure on hiddenFor_
-    Failed,  // the menu's thread could not be started
+    Failed,              // the menu's thread could not be started
   };
 
   ThreadNumber menuThread_ = 0;

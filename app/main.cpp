@@ -31,8 +31,6 @@
 #include "kwomd/version.h"
 #include "no_display.hpp"
 #include "program_file.hpp"
-#include "screenshot.hpp"
-#include "withheld_wiring.hpp"
 #include "qtview/look_assets.hpp"
 #include "qtview/view_hub.hpp"
 #include "qtview/window_view.hpp"
@@ -40,6 +38,7 @@
 #include "runtime/framework_classes.hpp"
 #include "runtime/probe.hpp"
 #include "runtime/threads.hpp"
+#include "screenshot.hpp"
 #include "start_threads.hpp"
 #include "trace/trace_output.hpp"
 #include "trace/tracer.hpp"
@@ -48,6 +47,7 @@
 #include "usercontext/shared_text.hpp"
 #include "usercontext/siblings.hpp"
 #include "usercontext/stand_in_input.hpp"
+#include "withheld_wiring.hpp"
 
 namespace {
 
@@ -222,9 +222,7 @@ int main(int argc, char** argv) {
       if (hidden) host.ShowMenuAgain();
     }
   });
-  kw::threads::Queue().SetWakeup([&host] {
-    host.Post([&host] { host.Drain(); });
-  });
+  kw::threads::Queue().SetWakeup([&host] { host.Post([&host] { host.Drain(); }); });
 
   int result = 0;
   if (screenshot) {
@@ -255,7 +253,8 @@ int main(int argc, char** argv) {
     using QObject::QObject;
     bool eventFilter(QObject*, QEvent* event) override {
       if (event->type() == QEvent::Close && event->isAccepted()) {
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
       }
       return false;
     }

@@ -30,7 +30,7 @@ namespace {
 struct ChildTimes {
   double ms = -1;
   double arrivedMs = 0;  // the menu's: to the view's first call on the GUI thread
-  double builtMs = 0;  // to the view built and shown
+  double builtMs = 0;    // to the view built and shown
 };
 
 // Runs this program again with `args` and reads the times it prints; a negative time on
@@ -109,7 +109,8 @@ bool ColdOpenFigures(int runs) {
   // view and the module it calls for the first time, which the installed program does not.
   setenv("LD_BIND_NOW", "1", 1);
   const std::string layout = QDir::tempPath().toStdString() + "/kwomd_cold_layout_" + std::to_string(getpid()) + ".txt";
-  bool ok = RunChild("--cold layout --layout '" + layout + "'").ms >= 0 && QFile::exists(QString::fromStdString(layout));
+  bool ok =
+      RunChild("--cold layout --layout '" + layout + "'").ms >= 0 && QFile::exists(QString::fromStdString(layout));
   std::vector<double> menu, plain, arrived, built, plainArrived, plainBuilt;
   for (int r = 0; ok && r < runs; ++r) {
     for (int k = 0; ok && k < 2; ++k) {

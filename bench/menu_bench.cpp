@@ -44,7 +44,9 @@ class MenuThread {
     RunHere([this] { stop_ = true; });
     static_cast<void>(threads::WaitEnded(number_, std::chrono::seconds(10)));  // a thread that will not end is left
   }
-  void RunHere(std::function<void()> call) { static_cast<void>(threads::RunOn(number_, std::move(call), std::chrono::hours(1))); }
+  void RunHere(std::function<void()> call) {
+    static_cast<void>(threads::RunOn(number_, std::move(call), std::chrono::hours(1)));
+  }
 
  private:
   ThreadNumber number_ = 0;

@@ -41,10 +41,10 @@ struct ControlLayout {
   QString fontFamily;
   double points = 0;
   bool bold = false;
-  QString text;  // a button's or check box's text
-  int iconSize = 0;  // a button's icon, 0 for none
+  QString text;         // a button's or check box's text
+  int iconSize = 0;     // a button's icon, 0 for none
   int indentation = 0;  // a tree's
-  QStringList items;  // a drop-down's items, a tab sheet's tabs
+  QStringList items;    // a drop-down's items, a tab sheet's tabs
 };
 
 // A tree's row: its text and level (depth from 1, negative when its branch is closed).

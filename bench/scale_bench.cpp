@@ -57,7 +57,7 @@ struct SizeCase {
   std::unique_ptr<tree::ProcedureData> data = std::make_unique<tree::ProcedureData>();
   JumpTarget jump;
   std::size_t peak = 0;
-  int passes = 1;  // per sample, so that each sample of each size takes about as long
+  int passes = 1;               // per sample, so that each sample of each size takes about as long
   std::vector<double> perNode;  // ns per node, one per round
 };
 

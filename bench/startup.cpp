@@ -45,7 +45,8 @@ std::string TempDir() {
   return dir && *dir ? dir : "/tmp";
 }
 
-bool RunOnce(const std::string& probe, std::vector<std::string> argv, Sample& sample, const std::string& layoutOut = {}) {
+bool RunOnce(const std::string& probe, std::vector<std::string> argv, Sample& sample,
+             const std::string& layoutOut = {}) {
   const std::string out = TempDir() + "/kwomd_startup_" + std::to_string(getpid()) + ".txt";
   std::remove(out.c_str());
   std::string preload = probe;

@@ -104,8 +104,8 @@ bool WarmOpenFigures(BenchApp& app, int openings) {
       held = false;
     } else {
       const std::string plainText = "a kept plain Qt window with the same " + std::to_string(layout->controls.size()) +
-                                    " controls, refilled (" + std::to_string(layout->rows.size()) + " rows), median of " +
-                                    std::to_string(openings);
+                                    " controls, refilled (" + std::to_string(layout->rows.size()) +
+                                    " rows), median of " + std::to_string(openings);
       const double o = PrintPair("menu opened again in a running host, request to first painted frame", Median(open),
                                  Median(plainOpen), plainText);
       PrintPair("menu opened again in a running host, beside a plain window that refills only what changed",

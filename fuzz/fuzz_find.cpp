@@ -71,7 +71,7 @@ std::string ExpectedPrompt(std::string_view find) {
 kw::tree::ProcedureData& Tree() {
   static kw::tree::ProcedureData* data = [] {
     auto* d = new kw::tree::ProcedureData;  // one tree for the whole run
-    kw::tree::BuildTree(*d, {});  // the switch empty, the rights mode blank: 88 nodes
+    kw::tree::BuildTree(*d, {});            // the switch empty, the rights mode blank: 88 nodes
     return d;
   }();
   return *data;

@@ -10,7 +10,9 @@
 
 namespace {
 
-std::size_t Count(std::string_view text, char c) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), c)); }
+std::size_t Count(std::string_view text, char c) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), c));
+}
 
 template <std::size_t N>
 void CheckText(std::string_view in) {

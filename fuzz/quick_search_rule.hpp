@@ -81,7 +81,7 @@ inline bool Subsequence(std::string_view letters, std::string_view text) {
 
 struct Ranked {
   int row;
-  int kind;  // 0 whole words, 1 word starts, 2 letters
+  int kind;    // 0 whole words, 1 word starts, 2 letters
   int recent;  // place in the recent list, -1 when not recent
 };
 

@@ -37,7 +37,7 @@ struct Field {
 };
 
 constexpr Field kFields[] = {
-    {"Usuario", 0, 8},  {"Contraseña", 8, 8, true}, {"Paso", 16, 1},       {"Grupo", 17, 4},
+    {"Usuario", 0, 8},   {"Contraseña", 8, 8, true}, {"Paso", 16, 1},    {"Grupo", 17, 4},
     {"Compañía", 21, 2}, {"Aplicación", 23, 12},     {"Bodega", 35, -1},
 };
 

@@ -26,9 +26,9 @@ struct Warehouse {
 
 struct Profile {
   std::map<std::string, usercontext::GlobalValue> globals;  // by the globals' names; texts Latin-1
-  usercontext::StandInAnswers answers;              // how the stand-ins answer
+  usercontext::StandInAnswers answers;                      // how the stand-ins answer
   std::vector<Warehouse> warehouses;
-  std::string externalProgram;                      // path as written, UTF-8; empty: ours
+  std::string externalProgram;  // path as written, UTF-8; empty: ours
   // The quick search may also list, greyed and with the reason, the entries this user's
   // menu does not show. Some sites withhold even the names: off unless the profile says.
   bool showWithheldNames = false;

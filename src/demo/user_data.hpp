@@ -39,7 +39,7 @@ inline constexpr std::string_view kProfilesFolderName = "perfiles";
 struct UserEnvironment {
   std::optional<std::string> home;
   std::optional<std::string> configHome;  // XDG_CONFIG_HOME
-  std::optional<std::string> cacheHome;  // XDG_CACHE_HOME
+  std::optional<std::string> cacheHome;   // XDG_CACHE_HOME
   static UserEnvironment Current();
 };
 
@@ -79,9 +79,9 @@ std::string SavedProfileName(std::string_view profileName);
 struct UserData {
   std::filesystem::path configFolder;  // empty: nothing of the user's is read or saved
   std::filesystem::path savedProfile;  // empty: the security definitions are not kept
-  std::filesystem::path cacheFolder;  // empty: the help index goes to a private temporary folder
-  std::string configRefusal;  // the one line to say at start, or empty
-  std::vector<std::string> notes;  // lines to say at start: folders of an older version made private
+  std::filesystem::path cacheFolder;   // empty: the help index goes to a private temporary folder
+  std::string configRefusal;           // the one line to say at start, or empty
+  std::vector<std::string> notes;      // lines to say at start: folders of an older version made private
 };
 // `profileName` is the profile file's own name. With `create` false (a screenshot) no
 // folder is made and nothing moves. A copy that an older version saved straight in the
@@ -104,7 +104,7 @@ PrivateRead ReadPrivateFile(const std::filesystem::path& path, std::size_t limit
 struct PrivateSave {
   bool saved = false;
   std::string error;  // one line, "PATH: cannot be saved: WHY"
-  std::string note;  // one line when an older file others could read was made private
+  std::string note;   // one line when an older file others could read was made private
   explicit operator bool() const { return saved; }
 };
 PrivateSave SavePrivateFile(const std::filesystem::path& path, std::string_view bytes,

@@ -32,8 +32,8 @@ struct MenuEnd {
 };
 
 enum class ReadResult : std::uint8_t {
-  Done,  // the read ran on the menu's thread
-  NoMenu,  // no menu runs on that thread
+  Done,      // the read ran on the menu's thread
+  NoMenu,    // no menu runs on that thread
   TimedOut,  // the thread did not take the read in time; it never runs
 };
 

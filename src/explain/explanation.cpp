@@ -86,7 +86,8 @@ std::string ActionWords(const NodeExplanation& node, const launch::LaunchPlan& p
     case launch::LaunchStep::Start:
       return title + StartWords(node.target, false);
     case launch::LaunchStep::StartFiltered:
-      return title + std::string(GLO::FILTRADO.Name()) + " := " + Quoted(node.filter) + "; " + StartWords(node.target, false);
+      return title + std::string(GLO::FILTRADO.Name()) + " := " + Quoted(node.filter) + "; " +
+             StartWords(node.target, false);
     case launch::LaunchStep::ExternalProgram:
       return title + W("ejecuta el programa externo: ") + node.commandLine;
     case launch::LaunchStep::StartHelp:
@@ -195,16 +196,17 @@ std::vector<std::string> MenuWords(const Explanation& e) {
   words.push_back(W(e.opens ? "el menú se abre" : "el menú no se abre") + W(": O_VERIFI para ") +
                   Quoted(usercontext::kMenuProcedure) + W(" respondió ") + Number(e.menuRight));
   if (!e.opens) return words;
-  words.push_back(e.viewOnly ? W("solo consulta: QOR:A_ADI + A_MOD + A_BOR + A_VERONLY suman 0, así que Run "
-                                 "recibe la petición 6")
-                             : W("no es solo consulta: QOR:A_ADI + A_MOD + A_BOR + A_VERONLY suman ") +
-                                   Number(e.rightsSum));
+  words.push_back(e.viewOnly
+                      ? W("solo consulta: QOR:A_ADI + A_MOD + A_BOR + A_VERONLY suman 0, así que Run "
+                          "recibe la petición 6")
+                      : W("no es solo consulta: QOR:A_ADI + A_MOD + A_BOR + A_VERONLY suman ") + Number(e.rightsSum));
   words.push_back(W("llamado con la petición ") + Number(e.request));
   if (!e.warehouse.empty()) {
     words.push_back(W("bodega elegida: ") + Quoted(e.warehouse));
   } else if (e.selectorAtOpening) {
-    words.push_back(W("ninguna bodega elegida: al abrirse, el menú llama primero al selector de bodega "
-                      "(GLO:BOTON \"S\"); sin bodega, cada procedimiento de inventario pide una"));
+    words.push_back(
+        W("ninguna bodega elegida: al abrirse, el menú llama primero al selector de bodega "
+          "(GLO:BOTON \"S\"); sin bodega, cada procedimiento de inventario pide una"));
   } else {
     words.push_back(W("ninguna bodega elegida: cada procedimiento de inventario pide una"));
   }

@@ -20,20 +20,20 @@ namespace kw::explain {
 struct MenuOffer {
   std::int32_t entry = 0;  // 1 to 92, in catalogue order
   std::string text;
-  std::string procedure;  // as the node stores it, in upper case
+  std::string procedure;   // as the node stores it, in upper case
   bool available = false;  // the menu shows it
-  std::int32_t row = 0;  // available: its row in the tree, from 1; 0 otherwise
+  std::int32_t row = 0;    // available: its row in the tree, from 1; 0 otherwise
   // Withheld: the texts of the catalogue entries above it, the top first (the tree has
   // no row to find them from).
   std::vector<std::string> parents;
-  std::string plain;  // available: what accepting it does; withheld: why the menu does not show it
+  std::string plain;   // available: what accepting it does; withheld: why the menu does not show it
   std::string detail;  // the same in the module's terms
   std::string askFor;  // withheld because a right was refused: the procedure to ask the administrator for
 };
 
 struct MenuOffers {
   std::vector<MenuOffer> available;  // in the tree's order
-  std::vector<MenuOffer> withheld;  // in catalogue order
+  std::vector<MenuOffer> withheld;   // in catalogue order
 };
 
 // Empty when the menu does not open: there is no quick search then.

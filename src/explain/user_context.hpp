@@ -20,7 +20,7 @@
 namespace kw::explain {
 
 struct UserContext {
-  std::string source;  // the file it came from, as given
+  std::string source;                                                     // the file it came from, as given
   std::vector<std::pair<std::string, usercontext::GlobalValue>> globals;  // texts in Latin-1
   usercontext::StandInAnswers answers;
   std::uint8_t request = 0;  // the menu thread's GlobalRequest

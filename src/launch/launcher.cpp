@@ -89,8 +89,8 @@ std::string ExternalCommandLine(bool maskPassword) {
   const auto compania = QOR::COMPANIA.Get();
   const auto aplicacion = QOR::APLICACION.Get();
   const auto bodega = GLO::BODEGA.Get();
-  const std::string line = BuildCommandLine({usuario.View(), password.View(), paso.View(), grupo.View(),
-                                             compania.View(), aplicacion.View(), bodega.View()});
+  const std::string line = BuildCommandLine(
+      {usuario.View(), password.View(), paso.View(), grupo.View(), compania.View(), aplicacion.View(), bodega.View()});
   return maskPassword ? MaskPassword(line) : line;
 }
 

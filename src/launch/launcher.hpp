@@ -32,10 +32,10 @@ enum class LaunchStep : std::uint8_t {
 
 struct LaunchPlan {
   LaunchStep step = LaunchStep::Nothing;
-  bool inventory = false;              // the inventory launcher takes the node
-  const LaunchEntry* entry = nullptr;  // the row whose name is equal, also when a warehouse is missing
-  std::string title;                   // the title set before the row acts; empty when none is set
-  std::string filter;                  // for a row that filters (Latin-1)
+  bool inventory = false;                           // the inventory launcher takes the node
+  const LaunchEntry* entry = nullptr;               // the row whose name is equal, also when a warehouse is missing
+  std::string title;                                // the title set before the row acts; empty when none is set
+  std::string filter;                               // for a row that filters (Latin-1)
   LaunchStep afterWarehouse = LaunchStep::Nothing;  // with AskForWarehouse: what a warehouse would let happen
 };
 

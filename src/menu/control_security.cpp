@@ -26,8 +26,7 @@ std::uint8_t MenuRight() {
 }
 
 std::uint8_t RightsSum() {
-  return static_cast<std::uint8_t>(QOR::A_ADI.load() + QOR::A_MOD.load() + QOR::A_BOR.load() +
-                                   QOR::A_VERONLY.load());
+  return static_cast<std::uint8_t>(QOR::A_ADI.load() + QOR::A_MOD.load() + QOR::A_BOR.load() + QOR::A_VERONLY.load());
 }
 
 std::string RightsMode() {

@@ -53,7 +53,7 @@ struct ControlDecision {
 };
 
 struct ControlRightsReport {
-  std::string mode;  // LOC:CTRLSECMODE
+  std::string mode;                       // LOC:CTRLSECMODE
   std::vector<ControlDecision> controls;  // in the order of kRightsControls
 };
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "menu/menu_data.hpp"
 #include "runtime/framework_classes.hpp"
 #include "runtime/window_manager.hpp"
-#include "menu/menu_data.hpp"
 
 namespace kw::menu {
 

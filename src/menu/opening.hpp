@@ -20,12 +20,12 @@
 namespace kw::menu {
 
 struct Opening {
-  std::uint8_t menuRight = 0;  // O_VERIFI for the menu itself
-  bool opens = false;  // the right was granted; nothing below is decided otherwise
-  std::uint8_t rightsSum = 0;  // LOC:RIGHTS
-  bool viewOnly = false;  // the sum is 0: Run (number, request) passes request 6
-  std::string rightsMode;  // LOC:SECMODE
-  tree::BuildReport build;  // the tree, now in the data's queues, and why each entry is or is not in it
+  std::uint8_t menuRight = 0;    // O_VERIFI for the menu itself
+  bool opens = false;            // the right was granted; nothing below is decided otherwise
+  std::uint8_t rightsSum = 0;    // LOC:RIGHTS
+  bool viewOnly = false;         // the sum is 0: Run (number, request) passes request 6
+  std::string rightsMode;        // LOC:SECMODE
+  tree::BuildReport build;       // the tree, now in the data's queues, and why each entry is or is not in it
   ControlRightsReport controls;  // LOC:CTRLSECMODE and each control's rights
 };
 

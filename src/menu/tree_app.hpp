@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "runtime/window_manager.hpp"
 #include "menu/menu_data.hpp"
+#include "runtime/window_manager.hpp"
 
 namespace KWOMD {
 void TREEAPP();

@@ -58,5 +58,4 @@ KWOMD_API void KWOMD_TREEAPP(void) {
 KWOMD_API void KWOMD_KILL(void) {
   Guarded("KWOMD_KILL", [] { KWOMD::KILL(); });
 }
-
 }

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "runtime/event.hpp"
-#include "runtime/window_resource.hpp"
 #include "qtview/dialog_units.hpp"
 #include "qtview/window_look.hpp"
+#include "runtime/event.hpp"
+#include "runtime/window_resource.hpp"
 
 class QAbstractButton;
 class QCheckBox;

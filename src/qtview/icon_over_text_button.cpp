@@ -17,12 +17,13 @@ void IconOverTextButton::paintEvent(QPaintEvent*) {
   const int textHeight = fontMetrics().height();
   const int shift = isDown() ? 1 : 0;
   const int top = area.top() + qMax(0, (area.height() - iconArea.height() - textHeight) / 2) + shift;
-  icon().paint(&painter, QRect(area.left() + (area.width() - iconArea.width()) / 2 + shift, top,
-                               iconArea.width(), iconArea.height()),
-               Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+  icon().paint(
+      &painter,
+      QRect(area.left() + (area.width() - iconArea.width()) / 2 + shift, top, iconArea.width(), iconArea.height()),
+      Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
   const QRect textArea(area.left() + shift, top + iconArea.height(), area.width(), textHeight);
-  painter.drawItemText(textArea, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic, palette(),
-                       isEnabled(), text(), QPalette::ButtonText);
+  painter.drawItemText(textArea, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic, palette(), isEnabled(), text(),
+                       QPalette::ButtonText);
 }
 
 }  // namespace kw::qtview

@@ -41,7 +41,7 @@ QImage ReadBgraIconFile(const QString& path) {
   const auto u16 = [&](std::size_t at) { return at + 2 <= size ? std::uint32_t(data[at] | data[at + 1] << 8) : 0u; };
   const auto u32 = [&](std::size_t at) { return at + 4 <= size ? u16(at) | u16(at + 2) << 16 : 0u; };
   constexpr std::size_t kDirectory = 6;  // reserved, type (1 icon, 2 cursor), count
-  constexpr std::size_t kHeader = 40;  // the bitmap's info header
+  constexpr std::size_t kHeader = 40;    // the bitmap's info header
   if (u16(0) != 0 || (u16(2) != 1 && u16(2) != 2) || u16(4) != 1) return {};
   const std::size_t offset = u32(kDirectory + 12);
   const std::uint32_t width = u32(offset + 4);
@@ -82,8 +82,7 @@ ReadOnce& Read() {
 
 void InstallFontSubstitutions() {
   static const bool done = [] {
-    const QStringList sans{QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                           QStringLiteral("DejaVu Sans")};
+    const QStringList sans{QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")};
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
     QFont::insertSubstitutions(QStringLiteral("Arial"), sans);
     return true;

@@ -59,9 +59,9 @@ class QuickSearchController final : public QObject {
   std::uint64_t indexed_ = 0;
   WithheldOffers withheld_;
   QuickSearchPopup* popup_ = nullptr;
-  QPointer<QWidget> tree_;  // the tree the panel opened over last
+  QPointer<QWidget> tree_;      // the tree the panel opened over last
   QPointer<QObject> viewport_;  // its viewport, watched for the rest of a double-click
-  QElapsedTimer sincePick_;  // since a result was clicked; invalid otherwise
+  QElapsedTimer sincePick_;     // since a result was clicked; invalid otherwise
 };
 
 }  // namespace kw::qtview

@@ -48,8 +48,7 @@ void SheetFrame::paintEvent(QPaintEvent* event) {
   const QRect pane = option.rect;
   for (int y = 0; y < pane.height(); y += kBandRows) {
     const QRect band(0, y, pane.width(), qMin(kBandRows, pane.height() - y));
-    painter.drawPixmap(pane.topLeft() + band.topLeft(), cached,
-                       QRectF(band.topLeft() * ratio, band.size() * ratio));
+    painter.drawPixmap(pane.topLeft() + band.topLeft(), cached, QRectF(band.topLeft() * ratio, band.size() * ratio));
   }
 }
 

@@ -73,8 +73,8 @@ class TreeList final : public QTreeView {
 
   int userMoving_ = 0;
   int hiddenCurrent_ = -1;  // the chosen row current while hidden, or -1
-  int standingIn_ = 0;  // > 0 while the branch is made current in its place
-  int beforeLayout_ = -1;  // the chosen current row before a change of the whole list
+  int standingIn_ = 0;      // > 0 while the branch is made current in its place
+  int beforeLayout_ = -1;   // the chosen current row before a change of the whole list
 };
 
 }  // namespace kw::qtview

@@ -101,9 +101,9 @@ class TreeRowsModel final : public QAbstractItemModel {
   void NewTexts();
 
   std::vector<ListRow> rows_;
-  std::vector<int> parent_;  // flat row of each row's parent, -1 at the top
-  std::vector<int> end_;  // one past each row's last descendant
-  std::vector<int> shown_;  // the flat rows shown
+  std::vector<int> parent_;   // flat row of each row's parent, -1 at the top
+  std::vector<int> end_;      // one past each row's last descendant
+  std::vector<int> shown_;    // the flat rows shown
   std::vector<int> shownAt_;  // each flat row's place in shown_, -1 if hidden
   QString tip_;
   std::uint64_t textGeneration_ = 0;

@@ -12,16 +12,16 @@
 #include <QByteArray>
 #include <QObject>
 #include <cstdint>
-#include <map>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "runtime/window.hpp"
-#include "runtime/window_observer.hpp"
 #include "qtview/call_event.hpp"
 #include "qtview/window_view.hpp"
+#include "runtime/window.hpp"
+#include "runtime/window_observer.hpp"
 
 namespace kw::qtview {
 

@@ -4,11 +4,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QShortcut>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
@@ -29,9 +29,7 @@
 namespace kw::qtview {
 namespace {
 
-FontDesc FontDescOf(const std::string& face, std::int32_t points, bool bold) {
-  return FontDesc{face, points, bold};
-}
+FontDesc FontDescOf(const std::string& face, std::int32_t points, bool bold) { return FontDesc{face, points, bold}; }
 
 constexpr int kFrameRoom = 40;  // pixels kept for the window's frame and title bar
 
@@ -95,9 +93,7 @@ void WindowView::Build(const WindowState& state) {
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_F1 + n - 1)), this);
     shortcut->setContext(Qt::WindowShortcut);
     const std::int32_t key = kAlt + kKeyF1 + n - 1;
-    connect(shortcut, &QShortcut::activated, this, [this, key] {
-      Post(user::PressKey{key});
-    });
+    connect(shortcut, &QShortcut::activated, this, [this, key] { Post(user::PressKey{key}); });
   }
   ApplyState(state);
 }
@@ -154,7 +150,8 @@ void WindowView::PlaceControl(Control& control) {
   if (onWindow && l.at.width != kDefaultSize && l.at.x + l.at.width + kNear >= look_.width) {
     r.setWidth(qMax(du.X(20), r.width() + width() - design_.width()));
   }
-  if (onWindow && l.kind == ControlKind::List && control.height > 1 && control.y + control.height + kNear >= look_.height) {
+  if (onWindow && l.kind == ControlKind::List && control.height > 1 &&
+      control.y + control.height + kNear >= look_.height) {
     r.setHeight(qMax(du.Y(20), r.height() + height() - design_.height()));
   }
   control.widget->setGeometry(r);
@@ -344,7 +341,8 @@ bool WindowView::OpenQuickSearch() {
   Control* control = Find(quickField_);
   if (!control || !control->tree || !control->tree->isVisible() || !control->tree->isEnabled()) return false;
   if (!quick_) {
-    quick_ = new QuickSearchController(this, [this] { return recentList_ ? recentList_() : std::vector<std::string>{}; });
+    quick_ =
+        new QuickSearchController(this, [this] { return recentList_ ? recentList_() : std::vector<std::string>{}; });
     connect(quick_, &QuickSearchController::Picked, this, [this](int row) {
       Control* c = Find(quickField_);
       if (!c || !c->sync) return;

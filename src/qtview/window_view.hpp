@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "qtview/control_factory.hpp"
+#include "qtview/dialog_units.hpp"
+#include "qtview/window_look.hpp"
+#include "qtview/withheld_offers.hpp"
 #include "runtime/bindings.hpp"
 #include "runtime/event.hpp"
 #include "runtime/message_box.hpp"
@@ -20,10 +24,6 @@
 #include "runtime/threads.hpp"
 #include "runtime/window_observer.hpp"
 #include "runtime/window_resource.hpp"
-#include "qtview/control_factory.hpp"
-#include "qtview/dialog_units.hpp"
-#include "qtview/window_look.hpp"
-#include "qtview/withheld_offers.hpp"
 
 namespace kw::qtview {
 
@@ -126,15 +126,15 @@ class WindowView final : public QWidget {
   WindowLook look_;
   ThreadNumber thread_ = 0;
   std::map<std::int32_t, Control> controls_;
-  int applying_ = 0;  // > 0 while the module's changes are shown
-  QSize design_;      // the size the resource gives, in pixels
+  int applying_ = 0;                 // > 0 while the module's changes are shown
+  QSize design_;                     // the size the resource gives, in pixels
   QWidget* searchedFrom_ = nullptr;  // the entry or list the user searched from last
   void StartedFromTree(Control& control, int flat);
-  std::string acceptedLeaf_;  // the path of the leaf accepted last, until a start or another action
+  std::string acceptedLeaf_;                // the path of the leaf accepted last, until a start or another action
   QuickSearchController* quick_ = nullptr;  // made at the first Ctrl+K
-  WithheldOffers withheld_;  // for the quick search, until it is made
-  std::string lastAccepted_;  // the path of the leaf accepted last, kept
-  std::int32_t quickField_ = 0;  // the tree list the quick search serves
+  WithheldOffers withheld_;                 // for the quick search, until it is made
+  std::string lastAccepted_;                // the path of the leaf accepted last, kept
+  std::int32_t quickField_ = 0;             // the tree list the quick search serves
   RecentList recentList_;
   RecentStarted recentStarted_;
   bool closedByModel_ = false;

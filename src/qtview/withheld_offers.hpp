@@ -14,9 +14,9 @@ namespace kw::qtview {
 struct WithheldOffer {
   std::string text;
   std::vector<std::string> parents;  // the entries above it, the top first
-  std::string reason;  // why the menu does not show it, in plain words
-  std::string detail;  // the same in the module's terms
-  std::string askFor;  // the procedure to ask the administrator for; empty unless a right was refused
+  std::string reason;                // why the menu does not show it, in plain words
+  std::string detail;                // the same in the module's terms
+  std::string askFor;                // the procedure to ask the administrator for; empty unless a right was refused
 };
 using WithheldOffers = std::vector<WithheldOffer>;
 

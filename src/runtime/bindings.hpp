@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/export.hpp"
 #include "runtime/record_queue.hpp"
 #include "runtime/window_resource.hpp"
-#include "runtime/export.hpp"
 
 namespace kw {
 

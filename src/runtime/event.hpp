@@ -68,10 +68,10 @@ inline std::int32_t FieldOf(const UserAction& action) {
 
 // Why the window refused a user's action.
 enum class Refusal : std::uint8_t {
-  NoControl,  // the window has no such control
-  Hidden,  // the control, a sheet or tab holding it, or the window is hidden
-  Disabled,  // the control, a sheet or tab holding it, or the window is disabled
-  NoRow,  // the control's list does not hold that row (or it is not a list)
+  NoControl,       // the window has no such control
+  Hidden,          // the control, a sheet or tab holding it, or the window is hidden
+  Disabled,        // the control, a sheet or tab holding it, or the window is disabled
+  NoRow,           // the control's list does not hold that row (or it is not a list)
   NotFromOutside,  // another thread posted an event the window takes only from its own
 };
 

@@ -58,8 +58,7 @@ void EventQueue::Done() {
 
 bool EventQueue::WaitIdle(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  return idle_.wait_for(lock, timeout,
-                        [this] { return closed_ || (waiting_ && events_.empty() && !busy_); });
+  return idle_.wait_for(lock, timeout, [this] { return closed_ || (waiting_ && events_.empty() && !busy_); });
 }
 
 std::size_t EventQueue::Size() const {

@@ -115,7 +115,9 @@ class CText {
   const char* CStr() const { return bytes_.data(); }
 
   template <std::size_t M>
-  bool operator==(const CText<M>& other) const { return Clipped() == other.Clipped(); }
+  bool operator==(const CText<M>& other) const {
+    return Clipped() == other.Clipped();
+  }
   bool operator==(std::string_view other) const { return Clipped() == Clip(other); }
 
  private:

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/threads.hpp"
 #include "runtime/export.hpp"
+#include "runtime/threads.hpp"
 
 namespace kw {
 

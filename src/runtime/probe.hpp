@@ -12,9 +12,9 @@
 
 #include "runtime/codes.hpp"
 #include "runtime/event.hpp"
+#include "runtime/export.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/property.hpp"
-#include "runtime/export.hpp"
 
 namespace kw {
 

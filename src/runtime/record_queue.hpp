@@ -26,7 +26,10 @@ class Queue {
   // to, or moved from, gets a count that neither queue had before.
   Queue(const Queue&) = default;
   Queue(Queue&& other) noexcept
-      : entries_(std::move(other.entries_)), buffer_(other.buffer_), pointer_(other.pointer_), changes_(other.changes_) {
+      : entries_(std::move(other.entries_)),
+        buffer_(other.buffer_),
+        pointer_(other.pointer_),
+        changes_(other.changes_) {
     other.entries_.clear();
     other.pointer_ = 0;
     ++other.changes_;

@@ -21,7 +21,7 @@ struct Failure {
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: a value converts
+  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}                  // NOLINT: a value converts
   Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure.error)) {}  // NOLINT: so does a failure
 
   bool HasValue() const noexcept { return state_.index() == 0; }

@@ -25,14 +25,14 @@ namespace kw {
 
 struct SaveResult {
   bool saved = false;
-  std::string error;  // one line, "PATH: cannot be saved: WHY"; never the bytes
+  std::string error;      // one line, "PATH: cannot be saved: WHY"; never the bytes
   bool replaced = false;  // a file was there before
-  mode_t oldMode = 0;  // its mode, when replaced
+  mode_t oldMode = 0;     // its mode, when replaced
   explicit operator bool() const { return saved; }
 };
 
 struct SaveOptions {
-  mode_t mode = 0600;  // a new file's mode; every file's when `keepMode` is false
+  mode_t mode = 0600;    // a new file's mode; every file's when `keepMode` is false
   bool keepMode = true;  // a file that was there keeps its mode
   // How long another saver's hold on the lock is waited for before the save gives up.
   std::chrono::milliseconds lockWait = std::chrono::seconds(10);

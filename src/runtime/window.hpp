@@ -18,13 +18,13 @@
 
 #include "runtime/bindings.hpp"
 #include "runtime/event.hpp"
+#include "runtime/export.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/probe.hpp"
 #include "runtime/property.hpp"
 #include "runtime/threads.hpp"
 #include "runtime/window_observer.hpp"
 #include "runtime/window_resource.hpp"
-#include "runtime/export.hpp"
 
 namespace kw {
 
@@ -46,12 +46,9 @@ class KWOMD_RUNTIME_API Window {
   void Close();
 
   // Properties by code; field 0 is the window itself.
-  void SetProperty(std::int32_t field, PropertyCode code, PropertyValue value,
-                   WindowRef ref = WindowRef::Own);
+  void SetProperty(std::int32_t field, PropertyCode code, PropertyValue value, WindowRef ref = WindowRef::Own);
   PropertyValue Property(std::int32_t field, PropertyCode code) const;
-  std::int32_t Number(std::int32_t field, PropertyCode code) const {
-    return AsNumber(Property(field, code));
-  }
+  std::int32_t Number(std::int32_t field, PropertyCode code) const { return AsNumber(Property(field, code)); }
 
   // The selected row of a list (0 = none) and selecting one.
   std::int32_t Choice(std::int32_t field) const;

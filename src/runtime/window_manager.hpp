@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/export.hpp"
 #include "runtime/framework_classes.hpp"
 #include "runtime/window.hpp"
-#include "runtime/export.hpp"
 
 namespace kw {
 

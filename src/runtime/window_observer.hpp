@@ -10,10 +10,10 @@
 
 #include "runtime/bindings.hpp"
 #include "runtime/codes.hpp"
+#include "runtime/export.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/property.hpp"
 #include "runtime/threads.hpp"
-#include "runtime/export.hpp"
 
 namespace kw {
 

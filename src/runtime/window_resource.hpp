@@ -52,20 +52,20 @@ struct ControlDesc {
   ControlKind kind = ControlKind::Button;
   Rect at{};
   std::int32_t parent = 0;  // field of the sheet or tab that holds it; 0 = the window
-  std::string_view text{};    // caption; "&" marks the access key
+  std::string_view text{};  // caption; "&" marks the access key
   std::string_view tip{};
   std::string_view message{};  // status-bar message
   // What a screen reader calls the control where its drawn text is blank, an icon or
   // internal; empty: its text, else its tip.
   std::string_view accessibleName{};
-  std::string_view format{};   // list format, or the entry's picture
+  std::string_view format{};  // list format, or the entry's picture
   FontDesc font{};
   Colour background = kNoColour;
   std::string_view icon{};
   std::string_view cursor{};
   BindingSlot binding = BindingSlot::None;
-  std::int32_t dropRows = 0;    // rows a drop-down list shows when opened
-  std::int32_t maxLength = 0;   // characters an entry takes
+  std::int32_t dropRows = 0;   // rows a drop-down list shows when opened
+  std::int32_t maxLength = 0;  // characters an entry takes
 };
 
 struct WindowDesc {

@@ -24,7 +24,7 @@ namespace kw::scenario {
 constexpr std::string_view kGlobalRequest = "GlobalRequest";
 
 struct GlobalSetting {
-  std::string_view name;  // the table's name, or kGlobalRequest
+  std::string_view name;           // the table's name, or kGlobalRequest
   usercontext::GlobalValue value;  // Latin-1 text, or a number in range
 };
 using GlobalSettings = std::vector<GlobalSetting>;  // in the file's order

@@ -155,22 +155,23 @@ class Reader {
   Answers ReadAnswers(const json& value) const {
     Answers out;
     try {
-      usercontext::ReadAnswers(value, "answers", out, [&](const std::string& name, const json& v, const std::string& key) {
-        if (name == "WINSLCBDG") {
-          out.warehouse = usercontext::ExpectText(v, key, usercontext::kAnswerWidth);
-        } else if (name == "message_box") {
-          if (!v.is_array()) Fail(key, "expected an array of button codes, got " + KindOf(v));
-          for (std::size_t i = 0; i < v.size(); ++i) {
-            out.messageBox.push_back(static_cast<std::int32_t>(
-                Integer(v[i], key + "[" + std::to_string(i) + "]", kInt32Min, kInt32Max)));
-          }
-        } else if (name == "run_program") {
-          out.runProgram = Boolean(v, key);
-        } else {
-          return false;
-        }
-        return true;
-      });
+      usercontext::ReadAnswers(value, "answers", out,
+                               [&](const std::string& name, const json& v, const std::string& key) {
+                                 if (name == "WINSLCBDG") {
+                                   out.warehouse = usercontext::ExpectText(v, key, usercontext::kAnswerWidth);
+                                 } else if (name == "message_box") {
+                                   if (!v.is_array()) Fail(key, "expected an array of button codes, got " + KindOf(v));
+                                   for (std::size_t i = 0; i < v.size(); ++i) {
+                                     out.messageBox.push_back(static_cast<std::int32_t>(
+                                         Integer(v[i], key + "[" + std::to_string(i) + "]", kInt32Min, kInt32Max)));
+                                   }
+                                 } else if (name == "run_program") {
+                                   out.runProgram = Boolean(v, key);
+                                 } else {
+                                   return false;
+                                 }
+                                 return true;
+                               });
     } catch (const usercontext::InputError& e) {
       Fail(e.key, e.reason);
     }

@@ -13,9 +13,9 @@
 namespace kw::scenario {
 
 struct RunResult {
-  int exitCode = 0;  // 0: every step ran; 1: the trace could not be written; 3: a step
-                     // did not finish in time; 4: the system would not create a thread
-                     // the step needs
+  int exitCode = 0;    // 0: every step ran; 1: the trace could not be written; 3: a step
+                       // did not finish in time; 4: the system would not create a thread
+                       // the step needs
   std::string reason;  // for a non-zero exit: which step, and what failed, waited or lacked
 };
 

@@ -26,7 +26,7 @@ enum class QuickMatch : std::uint8_t { WholeWords, WordStarts, Letters };
 struct QuickResult {
   int row = 0;  // from 0
   QuickMatch match = QuickMatch::Letters;
-  int recent = -1;  // place in the recent list, -1 when not recent
+  int recent = -1;          // place in the recent list, -1 when not recent
   std::vector<int> marked;  // the matched characters of the row's text, in order
 };
 
@@ -90,7 +90,7 @@ class QuickSearch {
 
  private:
   struct Row {
-    std::uint64_t mask = 0;  // the characters the folded text holds, one bit per class
+    std::uint64_t mask = 0;   // the characters the folded text holds, one bit per class
     std::uint32_t begin = 0;  // in texts_ and folded_
     std::uint32_t size = 0;
     std::uint32_t words = 0;  // the first of its words in words_
@@ -112,7 +112,7 @@ class QuickSearch {
   std::vector<int> Marked(const Row& row, const QuickQuery& query, QuickMatch kind) const;
   int RecentPlace(int row, const std::vector<std::string>& recent) const;
 
-  std::string texts_;  // every row's text, one after another
+  std::string texts_;   // every row's text, one after another
   std::string folded_;  // the same, folded
   std::vector<Word> wordList_;
   std::vector<Row> rows_;

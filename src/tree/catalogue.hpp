@@ -19,9 +19,9 @@ enum class Condition : std::uint8_t {
 };
 
 struct CatalogueEntry {
-  Text<100> text;            // Latin-1
-  std::int32_t level = 0;    // -1 for a root, so that it starts collapsed
-  Text<255> procedure;       // in upper case, as the node stores it
+  Text<100> text;          // Latin-1
+  std::int32_t level = 0;  // -1 for a root, so that it starts collapsed
+  Text<255> procedure;     // in upper case, as the node stores it
   Condition condition = Condition::Always;
 
   bool Holds(std::uint8_t enableMur) const {

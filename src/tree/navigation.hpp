@@ -49,9 +49,9 @@ struct ListPlace {
 
 struct FindResult {
   enum class Outcome : std::uint8_t {
-    Nothing,  // a blank text in contained mode: nothing to look for
-    Found,  // select `row` while the list is one unit high, so that it scrolls to the
-            // top; then make the list `listHeight` high and post a new selection
+    Nothing,   // a blank text in contained mode: nothing to look for
+    Found,     // select `row` while the list is one unit high, so that it scrolls to the
+               // top; then make the list `listHeight` high and post a new selection
     NotFound,  // ask `prompt`; on Yes, WrapFind, select its row and accept the entry again
   };
   Outcome outcome = Outcome::Nothing;
@@ -70,7 +70,7 @@ std::int32_t WrapFind(ProcedureData& data);
 
 struct JumpResult {
   std::int32_t row = 0;  // the row to select; 0: no node has the text
-  bool accept = false;  // LOC:EXACT: double-click and accept the tree list, found or not
+  bool accept = false;   // LOC:EXACT: double-click and accept the tree list, found or not
 };
 
 // The text of QLIST's row `chosenRow` (the row of the text list): opens every node and

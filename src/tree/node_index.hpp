@@ -37,9 +37,7 @@ class NodeIndex {
   // The hash of a node text, as Add and TextOf take it; PrefetchFor asks for the place
   // that Add will look at for it, a hint that changes nothing.
   static std::uint64_t Hash(std::string_view text);
-  void PrefetchFor(std::uint64_t hash) const {
-    __builtin_prefetch(&table_[static_cast<std::size_t>(hash) & mask_]);
-  }
+  void PrefetchFor(std::uint64_t hash) const { __builtin_prefetch(&table_[static_cast<std::size_t>(hash) & mask_]); }
 
   // Appends the next node: its text, trailing blanks cut, with that text's hash, and its level.
   void Add(std::string_view text, std::uint64_t hash, std::int32_t level);

@@ -175,8 +175,8 @@ void FinishNodes(ProcedureData& data) {
   qprc.Get(n);
   qlist.Buffer() = TextRecord{};
   qlist.Buffer().TEXTO = qprc.Buffer().TEXTO.Clipped();
-  qlist.Get(static_cast<std::int32_t>(
-      std::lower_bound(texts.begin(), texts.end(), qlist.Buffer().TEXTO.View()) - texts.begin() + 1));
+  qlist.Get(static_cast<std::int32_t>(std::lower_bound(texts.begin(), texts.end(), qlist.Buffer().TEXTO.View()) -
+                                      texts.begin() + 1));
 }
 
 }  // namespace kw::tree

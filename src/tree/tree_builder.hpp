@@ -26,17 +26,17 @@ constexpr std::int32_t kNodeSelectedBg = 0x2FAAFB;  // red 251, green 170, blue 
 // How the build decided one catalogue entry.
 struct EntryDecision {
   const CatalogueEntry* entry = nullptr;
-  bool help = false;           // an entry of the help subtree
-  bool added = false;          // it became a node
-  bool rightsAsked = false;    // O_VERIFI was asked (help entries, with LOC:SECMODE "1")
+  bool help = false;         // an entry of the help subtree
+  bool added = false;        // it became a node
+  bool rightsAsked = false;  // O_VERIFI was asked (help entries, with LOC:SECMODE "1")
   std::uint8_t rightsAnswer = 0;
 };
 
 // What the build read and decided, entry by entry in catalogue order.
 struct BuildReport {
-  std::string switchText;      // LEERVSV's answer for "HABILITAR" (Latin-1)
-  std::uint8_t enableMur = 0;  // LOC:ENABLEMUR made from it
-  std::string secMode;         // LOC:SECMODE as the build found it
+  std::string switchText;              // LEERVSV's answer for "HABILITAR" (Latin-1)
+  std::uint8_t enableMur = 0;          // LOC:ENABLEMUR made from it
+  std::string secMode;                 // LOC:SECMODE as the build found it
   std::vector<EntryDecision> entries;  // the 88 inventory entries, then the 4 help entries
 };
 

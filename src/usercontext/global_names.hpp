@@ -29,7 +29,7 @@ struct GlobalName {
   std::string_view name;
   GlobalKind kind = GlobalKind::Text;
   std::size_t width = 0;  // texts only
-  bool secret = false;  // the password: no trace shows it
+  bool secret = false;    // the password: no trace shows it
   // The accessor: a text global's are `text` and `setText` (Latin-1; the write cuts to
   // the width), a number global's `number` and `setNumber` (a byte keeps the low 8 bits).
   std::string (*text)() = nullptr;

@@ -11,8 +11,8 @@
 #include <mutex>
 
 #include "runtime/fixed_text.hpp"
-#include "usercontext/shared_text.hpp"
 #include "usercontext/export.hpp"
+#include "usercontext/shared_text.hpp"
 
 namespace kw::usercontext {
 

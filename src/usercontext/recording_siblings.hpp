@@ -23,8 +23,8 @@ namespace kw::usercontext {
 
 // An argument or result as recorded: nothing (a null reference or a left-out argument),
 // a number, a text (Latin-1), an object's address, or a queue as its records' texts.
-using CallArg = std::variant<std::nullptr_t, std::int64_t, std::string, const void*,
-                             std::vector<std::vector<std::string>>>;
+using CallArg =
+    std::variant<std::nullptr_t, std::int64_t, std::string, const void*, std::vector<std::vector<std::string>>>;
 
 struct Call {
   std::string op;  // "O_VERIFI", "WX55:INIT", "SetErrors", "start", ...
@@ -70,8 +70,7 @@ class RecordingSiblings : public Siblings {
   void Init(Sibling sibling, ErrorClass* errors, INIClass* ini) override;
   void Kill(Sibling sibling) override;
   FileManager& Access(std::string_view label) override;
-  std::uint8_t O_VERIFI(std::string_view user, std::string_view application,
-                        std::string_view procedure) override;
+  std::uint8_t O_VERIFI(std::string_view user, std::string_view application, std::string_view procedure) override;
   std::string LEERSPR(std::string_view application, std::string_view procedure) override;
   std::string LEERSCC(std::string_view application, std::string_view procedure, std::string_view control,
                       std::string_view group, std::optional<std::uint8_t> option) override;
@@ -84,8 +83,7 @@ class RecordingSiblings : public Siblings {
                       std::optional<std::string_view> extra2) override;
   void GENAYUDA(std::string_view caller, std::string_view title, NodeQueue& nodes) override;
   void WINSLCBDG() override;
-  ThreadNumber Start(std::string_view name, std::size_t stackSize,
-                     std::optional<std::string> argument) override;
+  ThreadNumber Start(std::string_view name, std::size_t stackSize, std::optional<std::string> argument) override;
 
  private:
   class RecordingFileManager;

@@ -10,7 +10,7 @@ namespace kw::usercontext {
 namespace {
 
 constexpr std::array<std::string_view, kSiblingCount> kNames = {
-    "WX55", "QOR55", "KWOC1", "QEPC3", "ZUBC1", "QEPC1", "KWOC3", "ZUBC2", "ZUBC3",
+    "WX55",  "QOR55", "KWOC1", "QEPC3", "ZUBC1", "QEPC1", "KWOC3", "ZUBC2", "ZUBC3",
     "QEPC0", "QEPCC", "ZUBC4", "VHLQ",  "VHCSG", "KWOC2", "JYVC8", "YOG",
 };
 
@@ -41,8 +41,8 @@ class NoSiblings final : public Siblings {
   void O_TRAERTF(std::string_view, std::string_view, std::string_view, std::string_view) override {}
   void QOR045(ControlQueue&, FieldQueue&) override {}
   std::string LEERVSV(std::string_view, std::optional<std::uint8_t>, std::optional<std::string_view>,
-                      std::optional<std::string_view>, std::optional<std::string_view>,
-                      std::optional<std::string_view>, std::optional<std::string_view>) override {
+                      std::optional<std::string_view>, std::optional<std::string_view>, std::optional<std::string_view>,
+                      std::optional<std::string_view>) override {
     return {};
   }
   void GENAYUDA(std::string_view, std::string_view, NodeQueue&) override {}
@@ -64,8 +64,7 @@ Siblings& Outside() {
   if (s != nullptr) return *s;
   static std::atomic<bool> told{false};
   if (!told.exchange(true)) {
-    std::fputs("kwomd: no sibling modules are installed: every right is refused and the menu does not open\n",
-               stderr);
+    std::fputs("kwomd: no sibling modules are installed: every right is refused and the menu does not open\n", stderr);
   }
   return gNone;
 }

@@ -15,8 +15,8 @@
 
 #include "runtime/framework_classes.hpp"
 #include "runtime/threads.hpp"
-#include "usercontext/shared_records.hpp"
 #include "usercontext/export.hpp"
+#include "usercontext/shared_records.hpp"
 
 namespace kw::usercontext {
 
@@ -43,24 +43,21 @@ class KWOMD_USERCONTEXT_API Siblings {
   virtual FileManager& Access(std::string_view label) = 0;
 
   // QOR55: may `user` run `procedure` of `application`? 0 = no.
-  virtual std::uint8_t O_VERIFI(std::string_view user, std::string_view application,
-                                std::string_view procedure) = 0;
+  virtual std::uint8_t O_VERIFI(std::string_view user, std::string_view application, std::string_view procedure) = 0;
   // QOR55: the procedure's rights mode in the first character; "1" = rights apply.
   virtual std::string LEERSPR(std::string_view application, std::string_view procedure) = 0;
   // QOR55: a control's rights code in the first two characters.
-  virtual std::string LEERSCC(std::string_view application, std::string_view procedure,
-                              std::string_view control, std::string_view group,
-                              std::optional<std::uint8_t> option = std::nullopt) = 0;
+  virtual std::string LEERSCC(std::string_view application, std::string_view procedure, std::string_view control,
+                              std::string_view group, std::optional<std::uint8_t> option = std::nullopt) = 0;
   // QOR55: hands the procedure's names to the rights service.
-  virtual void O_TRAERTF(std::string_view name, std::string_view application,
-                         std::string_view module, std::string_view procedure) = 0;
+  virtual void O_TRAERTF(std::string_view name, std::string_view application, std::string_view module,
+                         std::string_view procedure) = 0;
   // QOR55: the security definition; runs on the caller's thread until the user is done.
   virtual void QOR045(ControlQueue& controls, FieldQueue& fields) = 0;
 
   // VHLQ: the value of a user-defined variable, as text.
   virtual std::string LEERVSV(std::string_view variable, std::optional<std::uint8_t> option,
-                              std::optional<std::string_view> description,
-                              std::optional<std::string_view> type,
+                              std::optional<std::string_view> description, std::optional<std::string_view> type,
                               std::optional<std::string_view> defaultValue,
                               std::optional<std::string_view> extra1 = std::nullopt,
                               std::optional<std::string_view> extra2 = std::nullopt) = 0;

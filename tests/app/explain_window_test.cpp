@@ -88,7 +88,7 @@ TEST_F(ExplainWindowTest, TheFilterMatchesAsTheQuickSearchOnTheNodeItsPathAndThe
   struct Case {
     const char* typed;
     QStringList first;  // the shown nodes, from the top, as many as given
-    int count;  // -1: not checked
+    int count;          // -1: not checked
   };
   const Case cases[] = {
       {"generales", {"Generales", "Generales"}, 2},

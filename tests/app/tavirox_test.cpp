@@ -3,11 +3,11 @@
 // one argument): every field stays in its place for any Latin-1 text, the password shows
 // as asterisks, an argument that looks like an option is only the user's context, and
 // with no display it says so in one line.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -91,7 +91,9 @@ class TaviroxTest : public ::testing::Test {
 std::string Line(std::string_view usuario, std::string_view compania, std::string_view bodega) {
   kw::launch::UserContext c;
   c.usuario = usuario;
-  c.password = "s\xE9" "creto";  // Latin-1 "sécreto"
+  c.password =
+      "s\xE9"
+      "creto";  // Latin-1 "sécreto"
   c.paso = "1";
   c.grupo = "ADMI";
   c.compania = compania;

@@ -366,8 +366,10 @@ TEST(DemoSiblings, HelpIndexWithNoHomeGoesToAPrivateFolder) {
   const auto written = siblings.LastHelpIndex();
 
   for (const auto& s : saved) {
-    if (s.value) ::setenv(s.name, s.value->c_str(), 1);
-    else ::unsetenv(s.name);
+    if (s.value)
+      ::setenv(s.name, s.value->c_str(), 1);
+    else
+      ::unsetenv(s.name);
   }
   EXPECT_TRUE(std::filesystem::is_empty(theirs));
   ASSERT_FALSE(written.empty()) << (desk.told.empty() ? "" : desk.told.back());

@@ -31,15 +31,15 @@ using launch::LaunchStep;
 
 struct Context {
   std::string name;
-  std::string vsv = "1";                      // HABILITAR
-  std::string spr = "1";                      // the rights mode
+  std::string vsv = "1";                         // HABILITAR
+  std::string spr = "1";                         // the rights mode
   std::map<std::string, std::uint8_t> verify{};  // O_VERIFI by procedure
   std::map<std::string, std::string> scc{};      // per-control codes
   std::uint8_t request = 0;
   std::string bodega = "01";
   std::string group = "VEND";
   std::array<std::uint8_t, 4> rights{1, 0, 0, 0};  // A_ADI, A_MOD, A_BOR, A_VERONLY
-  bool launch = false;                        // also accept every shown node
+  bool launch = false;                             // also accept every shown node
   // The entries the quick search offers as withheld, when the context pins them.
   std::optional<std::vector<std::int32_t>> withheld{};
 };
@@ -66,8 +66,8 @@ std::vector<Context> Contexts() {
   }
   c.push_back({.name = "EveryHelpRefused",
                .verify = {{"AYUDASDELSISTEMA", 0}, {"YOG:BRWTHY", 0}, {"YOG:TREEAYUDA", 0}, {"YOG:GENAYUDA", 0}}});
-  c.push_back({.name = "RightsModeOffAsksNothing", .spr = "0",
-               .verify = {{"YOG:BRWTHY", 0}}, .scc = AllControls("1D")});
+  c.push_back(
+      {.name = "RightsModeOffAsksNothing", .spr = "0", .verify = {{"YOG:BRWTHY", 0}}, .scc = AllControls("1D")});
   c.push_back({.name = "RightsModeBlank", .spr = "", .scc = AllControls("1 ")});
   c.push_back({.name = "MenuRefused", .verify = {{"KWOMD:TREEAPP", 0}}});
   c.push_back({.name = "HelpRefusedSwitchOffNoGroup",
@@ -76,14 +76,17 @@ std::vector<Context> Contexts() {
                .group = "",
                .launch = true,
                .withheld = std::vector<std::int32_t>{52, 53, 65, 89, 92}});
-  c.push_back({.name = "Codes1", .scc = {{"?Button1", "1D"}, {"?loc:find", "1d"}, {"?Button7", "1X"},
-                                         {"?Button4", "1"}, {"?Button8", ""}}});
-  c.push_back({.name = "Codes2WithRequest2", .scc = {{"?Button1", "2X"}, {"?loc:find", "2 "}, {"?Button7", "2d"},
-                                                     {"?Button4", "0D"}, {"?Button8", "3D"}},
-               .request = 2});
+  c.push_back(
+      {.name = "Codes1",
+       .scc = {{"?Button1", "1D"}, {"?loc:find", "1d"}, {"?Button7", "1X"}, {"?Button4", "1"}, {"?Button8", ""}}});
+  c.push_back(
+      {.name = "Codes2WithRequest2",
+       .scc = {{"?Button1", "2X"}, {"?loc:find", "2 "}, {"?Button7", "2d"}, {"?Button4", "0D"}, {"?Button8", "3D"}},
+       .request = 2});
   c.push_back({.name = "Codes2WithRequest1", .scc = AllControls("2X"), .request = 1});
-  c.push_back({.name = "CodesOthers", .scc = {{"?Button1", " D"}, {"?loc:find", "x1"}, {"?Button7", "D1"},
-                                              {"?Button4", "22"}, {"?Button8", "11"}}});
+  c.push_back(
+      {.name = "CodesOthers",
+       .scc = {{"?Button1", " D"}, {"?loc:find", "x1"}, {"?Button7", "D1"}, {"?Button4", "22"}, {"?Button8", "11"}}});
   c.push_back({.name = "ViewOnly", .rights = {0, 0, 0, 0}});
   c.push_back({.name = "RightsWrapToZero", .rights = {128, 128, 0, 0}});
   c.push_back({.name = "WarehouseChosen", .launch = true});
@@ -188,7 +191,8 @@ TEST_P(ExplainAgreement, ExplanationIsWhatTheMenuDoes) {
   // The shown nodes, in the tree's order.
   std::vector<std::string> explained;
   for (const auto& node : e.nodes) {
-    if (node.shown) explained.push_back(std::to_string(node.row) + " " + node.subtree + " " + node.text + " " + node.procedure);
+    if (node.shown)
+      explained.push_back(std::to_string(node.row) + " " + node.subtree + " " + node.text + " " + node.procedure);
   }
   std::vector<std::string> real;
   std::int32_t row = 0;

@@ -21,8 +21,8 @@ TEST(CommandLineSecrets, MaskingHidesThePasswordsWholePartAndNothingElse) {
   const Case cases[] = {
       {"Tavirox Jos\xE9    clave?  1AD  01INVENTARIOS B1", "Tavirox Jos\xE9    ********1AD  01INVENTARIOS B1"},
       {"Tavirox JOSE    secreto91ADMI01", "Tavirox JOSE    ********1ADMI01"},  // 8 characters, no padding
-      {"Tavirox JOSE    ab", "Tavirox JOSE    **"},                          // the line ends in it
-      {"Tavirox JOSE", "Tavirox JOSE"},                                      // no password
+      {"Tavirox JOSE    ab", "Tavirox JOSE    **"},                            // the line ends in it
+      {"Tavirox JOSE", "Tavirox JOSE"},                                        // no password
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -38,16 +38,26 @@ TEST(CommandLineSecrets, ANulEndsANullEndedPartAndIsABlankInAFixedOne) {
     std::string line;
   };
   const Case cases[] = {
-      {"user", {"Jo\0se"sv, "clave", "1", "ADMI", "01", "INVENTARIOS", "B1"}, "Tavirox Jo      clave   1ADMI01INVENTARIOS B1"},
-      {"password", {"JOSE", "cl\0ave"sv, "1", "ADMI", "01", "INVENTARIOS", "B1"}, "Tavirox JOSE    cl      1ADMI01INVENTARIOS B1"},
-      {"group", {"JOSE", "clave", "1", "A\0MI"sv, "01", "INVENTARIOS", "B1"}, "Tavirox JOSE    clave   1A MI01INVENTARIOS B1"},
-      {"step", {"JOSE", "clave", "\0"sv, "ADMI", "01", "INVENTARIOS", "B1"}, "Tavirox JOSE    clave    ADMI01INVENTARIOS B1"},
+      {"user",
+       {"Jo\0se"sv, "clave", "1", "ADMI", "01", "INVENTARIOS", "B1"},
+       "Tavirox Jo      clave   1ADMI01INVENTARIOS B1"},
+      {"password",
+       {"JOSE", "cl\0ave"sv, "1", "ADMI", "01", "INVENTARIOS", "B1"},
+       "Tavirox JOSE    cl      1ADMI01INVENTARIOS B1"},
+      {"group",
+       {"JOSE", "clave", "1", "A\0MI"sv, "01", "INVENTARIOS", "B1"},
+       "Tavirox JOSE    clave   1A MI01INVENTARIOS B1"},
+      {"step",
+       {"JOSE", "clave", "\0"sv, "ADMI", "01", "INVENTARIOS", "B1"},
+       "Tavirox JOSE    clave    ADMI01INVENTARIOS B1"},
       // clang-format off
       {"warehouse",
        {"JOSE", "clave", "1", "ADMI", "01", "INVENTARIOS", "B\0" "1"sv},
        "Tavirox JOSE    clave   1ADMI01INVENTARIOS B"},
       // clang-format on
-      {"application, at the end", {"JOSE", "clave", "1", "ADMI", "01", "INV\0\0\0\0\0\0\0\0\0"sv, ""}, "Tavirox JOSE    clave   1ADMI01INV"},
+      {"application, at the end",
+       {"JOSE", "clave", "1", "ADMI", "01", "INV\0\0\0\0\0\0\0\0\0"sv, ""},
+       "Tavirox JOSE    clave   1ADMI01INV"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

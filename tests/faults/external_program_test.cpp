@@ -84,9 +84,8 @@ class ExternalProgramTest : public MenuTest {
     MenuTest::TearDown();
   }
 
-  void SetContext(std::string_view usuario, std::string_view password, std::string_view paso,
-                  std::string_view grupo, std::string_view compania, std::string_view aplicacion,
-                  std::string_view bodega) {
+  void SetContext(std::string_view usuario, std::string_view password, std::string_view paso, std::string_view grupo,
+                  std::string_view compania, std::string_view aplicacion, std::string_view bodega) {
     QOR::USUARIO.Set(usuario);
     QOR::PASSWORD.Set(password);
     QOR::PASO.Set(paso);

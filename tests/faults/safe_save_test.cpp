@@ -55,7 +55,8 @@ class SafeSaveTest : public ::testing::Test {
   std::vector<fs::path> Temporaries() const {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(dir_)) {
-      if (entry.path().filename().string().starts_with(SaveTemporaryPrefix("perfil.json"))) found.push_back(entry.path());
+      if (entry.path().filename().string().starts_with(SaveTemporaryPrefix("perfil.json")))
+        found.push_back(entry.path());
     }
     return found;
   }

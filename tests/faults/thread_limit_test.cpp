@@ -25,8 +25,8 @@
 #include <string>
 #include <thread>
 
-#include "runtime/external_program.hpp"
 #include "process_files.hpp"
+#include "runtime/external_program.hpp"
 
 namespace kw {
 namespace {

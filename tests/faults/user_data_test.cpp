@@ -131,7 +131,7 @@ TEST_F(UserDataTest, FoldersOthersCanChangeAreRefusedAndLeftAlone) {
   struct Case {
     const char* name;
     std::function<void(const fs::path& config)> plant;  // what another user left
-    std::string said;  // in the refusal; empty: accepted
+    std::string said;                                   // in the refusal; empty: accepted
     bool needsRoot = false;
   };
   const Case cases[] = {

@@ -59,20 +59,19 @@ TEST_P(RightsCodes, OnEveryControl) {
   EXPECT_EQ(ControlQueue(menu), std::vector<std::string>(std::begin(kNames), std::end(kNames)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ByCode, RightsCodes,
-    ::testing::Values(CodeCase{"1D", 0, Effect::Disable}, CodeCase{"1d", 2, Effect::Disable},
-                      CodeCase{"1x", 0, Effect::Hide}, CodeCase{"1 ", 0, Effect::Hide}, CodeCase{"1", 0, Effect::Hide},
-                      CodeCase{"1DX", 0, Effect::Disable}, CodeCase{"2X", 2, Effect::Disable},
-                      CodeCase{"2x", 2, Effect::Disable}, CodeCase{"2X", 0, Effect::None},
-                      CodeCase{"2X", 1, Effect::None}, CodeCase{"2X", 6, Effect::None},
-                      CodeCase{"2 ", 2, Effect::None}, CodeCase{"2", 2, Effect::None},
-                      CodeCase{"0D", 2, Effect::None}, CodeCase{"3D", 2, Effect::None},
-                      CodeCase{" D", 2, Effect::None}, CodeCase{"", 2, Effect::None},
-                      CodeCase{"D1", 0, Effect::None}),
-    [](const auto& test) {
-      return "Code" + CaseWord(test.param.code) + "Request" + std::to_string(test.param.request);
-    });
+INSTANTIATE_TEST_SUITE_P(ByCode, RightsCodes,
+                         ::testing::Values(CodeCase{"1D", 0, Effect::Disable}, CodeCase{"1d", 2, Effect::Disable},
+                                           CodeCase{"1x", 0, Effect::Hide}, CodeCase{"1 ", 0, Effect::Hide},
+                                           CodeCase{"1", 0, Effect::Hide}, CodeCase{"1DX", 0, Effect::Disable},
+                                           CodeCase{"2X", 2, Effect::Disable}, CodeCase{"2x", 2, Effect::Disable},
+                                           CodeCase{"2X", 0, Effect::None}, CodeCase{"2X", 1, Effect::None},
+                                           CodeCase{"2X", 6, Effect::None}, CodeCase{"2 ", 2, Effect::None},
+                                           CodeCase{"2", 2, Effect::None}, CodeCase{"0D", 2, Effect::None},
+                                           CodeCase{"3D", 2, Effect::None}, CodeCase{" D", 2, Effect::None},
+                                           CodeCase{"", 2, Effect::None}, CodeCase{"D1", 0, Effect::None}),
+                         [](const auto& test) {
+                           return "Code" + CaseWord(test.param.code) + "Request" + std::to_string(test.param.request);
+                         });
 
 TEST_F(MenuTest, EachControlAskedByItsOwnName) {
   QOR::APLICACION.Set("INVENT");

@@ -169,8 +169,8 @@ TEST_F(Launcher, TheSharedNameFiltersByTheNodeText) {
     std::int32_t row;
     const char* filter;
   };
-  for (const auto& c : {Case{generales + 1, "A"}, Case{generales, ""}, Case{generales + 2, "T"},
-                        Case{generales + 3, ""}}) {
+  for (const auto& c :
+       {Case{generales + 1, "A"}, Case{generales, ""}, Case{generales + 2, "T"}, Case{generales + 3, ""}}) {
     GLO::FILTRADO.Set("X");
     menu.AcceptNode(c.row);
     EXPECT_EQ(GLO::FILTRADO.Clipped(), c.filter) << c.row;
@@ -201,8 +201,7 @@ TEST_F(Launcher, ExternalProgramLine) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "Tavirox ana     secreto1XAB  1 INV         01");
   // Run without a shell: the program, then the rest of the line as one argument.
-  EXPECT_EQ(CommandArguments(lines[0]),
-            (std::vector<std::string>{"Tavirox", "ana     secreto1XAB  1 INV         01"}));
+  EXPECT_EQ(CommandArguments(lines[0]), (std::vector<std::string>{"Tavirox", "ana     secreto1XAB  1 INV         01"}));
   EXPECT_EQ(menu.Locals().THREAD, 0);
   EXPECT_FALSE(menu.Hidden());
   EXPECT_TRUE(menu.Notifications().empty());
@@ -265,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(BySetting, HideAndNotify,
 
 TEST_F(Launcher, HelpNodes) {
   QOR::OCULTAARBOL.Set("1");  // help never hides the menu
-  Open();  // and needs no warehouse
+  Open();                     // and needs no warehouse
   const auto registro = menu.RowOf("Registro", 2);
   menu.AcceptNode(registro);
   auto starts = menu.Starts();
@@ -280,7 +279,9 @@ TEST_F(Launcher, HelpNodes) {
   const auto help = menu.Siblings().CallsOf("YOG:GENAYUDA");
   ASSERT_EQ(help.size(), 1u);
   EXPECT_EQ(std::get<std::string>(help[0].args[0]), "Kwomd:TreeApp");
-  EXPECT_EQ(std::get<std::string>(help[0].args[1]), "M\xF3" "dulo de Inventarios");
+  EXPECT_EQ(std::get<std::string>(help[0].args[1]),
+            "M\xF3"
+            "dulo de Inventarios");
   EXPECT_EQ(std::get<std::int64_t>(help[0].args[2]), 88);
   EXPECT_EQ(help[0].thread, menu.Thread());
   EXPECT_EQ(menu.Locals().THREAD, thread);

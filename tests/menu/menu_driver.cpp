@@ -84,9 +84,7 @@ void MenuDriver::SelectRow(std::int32_t field, std::int32_t row) { Post(user::Se
 
 void MenuDriver::Accept(std::int32_t field) { Post(user::Accept{field}); }
 
-void MenuDriver::Type(std::string_view latin1) {
-  Post(user::EditText{+menu::MenuField::LocFind, std::string(latin1)});
-}
+void MenuDriver::Type(std::string_view latin1) { Post(user::EditText{+menu::MenuField::LocFind, std::string(latin1)}); }
 
 void MenuDriver::Find(std::string_view latin1) {
   Type(latin1);
@@ -115,15 +113,11 @@ void MenuDriver::AcceptNode(std::int32_t row) {
 
 void MenuDriver::PressKey(std::int32_t key) { Post(user::PressKey{key}); }
 
-void MenuDriver::OpenBranch(std::int32_t row, bool open) {
-  Post(user::OpenBranch{+menu::MenuField::List1, row, open});
-}
+void MenuDriver::OpenBranch(std::int32_t row, bool open) { Post(user::OpenBranch{+menu::MenuField::List1, row, open}); }
 
 void MenuDriver::Close() { EXPECT_TRUE(driver::CloseMenu(current_, kWait)) << "the menu did not close"; }
 
-void MenuDriver::PostWindowEvent(EventCode code) {
-  Post(PostedEvent{code});
-}
+void MenuDriver::PostWindowEvent(EventCode code) { Post(PostedEvent{code}); }
 
 bool MenuDriver::HasData() { return menus_.Running(current_); }
 
@@ -171,8 +165,7 @@ std::int32_t MenuDriver::Selected(std::int32_t field) {
 }
 
 std::int32_t MenuDriver::WindowNumber(std::int32_t field, PropertyCode code) {
-  return Read<std::int32_t>(
-      [field, code](menu::MenuData& d, WindowManager&) { return d.window->Number(field, code); });
+  return Read<std::int32_t>([field, code](menu::MenuData& d, WindowManager&) { return d.window->Number(field, code); });
 }
 
 std::string MenuDriver::WindowText(std::int32_t field, PropertyCode code) {

@@ -88,9 +88,9 @@ class MenuDriver {
   void Type(std::string_view latin1);  // into the find entry, without accepting it
   void Find(std::string_view latin1);  // type into the find entry and accept it
   void Tick(bool on);
-  void ChooseText(std::int32_t row);  // pick a row of the text list
+  void ChooseText(std::int32_t row);         // pick a row of the text list
   void ChooseText(std::string_view latin1);  // pick the text list's row with that text
-  void AcceptNode(std::int32_t row);  // select a tree row and accept it (a double click)
+  void AcceptNode(std::int32_t row);         // select a tree row and accept it (a double click)
   void PressKey(std::int32_t key);
   void OpenBranch(std::int32_t row, bool open);
   void Close();

@@ -91,8 +91,8 @@ TEST_F(Navigation, ContainedFindMovesOnThroughTheTree) {
   EXPECT_EQ(messages[0].request.caption, "Search results");
   EXPECT_EQ(static_cast<std::int32_t>(messages[0].request.icon), 32515);
   EXPECT_EQ(messages[0].request.buttons, kYes | kNo);
-  EXPECT_EQ(messages[0].answer, kNo);  // nobody answered: the safe answer
-  EXPECT_EQ(menu.Selected(), second);  // No changes nothing
+  EXPECT_EQ(messages[0].answer, kNo);    // nobody answered: the safe answer
+  EXPECT_EQ(menu.Selected(), second);    // No changes nothing
   EXPECT_EQ(menu.Levels(), collapsed_);  // Find never opens a branch
 }
 
@@ -170,17 +170,17 @@ TEST_P(FindCases, FoundOrPrompt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, FindCases,
-    ::testing::Values(FindCase{"bodega", false, "Seleccionar Bodega", nullptr},
-                      FindCase{"CoTiZa  ", true, nullptr, "CoTiZa"},
-                      FindCase{" cotiza", false, nullptr, " cotiza"},  // a leading blank counts
-                      FindCase{" de Inventarios", false, "Sistema de Inventarios", nullptr},
-                      FindCase{"FÍSICO", false, "Inventario Físico", nullptr},
-                      FindCase{"inventario físico", true, "Inventario Físico", nullptr},
-                      FindCase{"", true, nullptr, ""},
-                      FindCase{"   ", true, nullptr, ""}),
-    [](const auto& test) { return CaseWord(test.param.typed) + (test.param.exact ? "_Exact" : ""); });
+INSTANTIATE_TEST_SUITE_P(Texts, FindCases,
+                         ::testing::Values(FindCase{"bodega", false, "Seleccionar Bodega", nullptr},
+                                           FindCase{"CoTiZa  ", true, nullptr, "CoTiZa"},
+                                           FindCase{" cotiza", false, nullptr, " cotiza"},  // a leading blank counts
+                                           FindCase{" de Inventarios", false, "Sistema de Inventarios", nullptr},
+                                           FindCase{"FÍSICO", false, "Inventario Físico", nullptr},
+                                           FindCase{"inventario físico", true, "Inventario Físico", nullptr},
+                                           FindCase{"", true, nullptr, ""}, FindCase{"   ", true, nullptr, ""}),
+                         [](const auto& test) {
+                           return CaseWord(test.param.typed) + (test.param.exact ? "_Exact" : "");
+                         });
 
 TEST_F(Navigation, BlankContainedFindDoesNothing) {
   menu.SelectRow(+MenuField::List1, 3);

@@ -94,18 +94,16 @@ TEST_P(WarehouseFirst, SelectorBeforeTheGateAndThePropertiesAfterOpening) {
   EXPECT_EQ(set, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByButtonAndWarehouse, WarehouseFirst,
-                         ::testing::Values(WarehouseCase{"S", "", true, true, true},
-                                           WarehouseCase{"S", "   ", true, true, true},
-                                           WarehouseCase{"S", "", false, true, false},
-                                           WarehouseCase{"S", "01", true, false, true},
-                                           WarehouseCase{"s", "", true, false, false},
-                                           WarehouseCase{"N", "", true, false, false},
-                                           WarehouseCase{"", "", true, false, false}),
-                         [](const auto& test) {
-                           return "Boton" + CaseWord(test.param.boton) + "Bodega" + CaseWord(test.param.bodega) +
-                                  (test.param.allowed ? "" : "Refused");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    ByButtonAndWarehouse, WarehouseFirst,
+    ::testing::Values(WarehouseCase{"S", "", true, true, true}, WarehouseCase{"S", "   ", true, true, true},
+                      WarehouseCase{"S", "", false, true, false}, WarehouseCase{"S", "01", true, false, true},
+                      WarehouseCase{"s", "", true, false, false}, WarehouseCase{"N", "", true, false, false},
+                      WarehouseCase{"", "", true, false, false}),
+    [](const auto& test) {
+      return "Boton" + CaseWord(test.param.boton) + "Bodega" + CaseWord(test.param.bodega) +
+             (test.param.allowed ? "" : "Refused");
+    });
 
 TEST_F(MenuTest, SelectorLeavesTheChosenWarehouse) {
   GLO::BOTON.Set("S");
@@ -129,9 +127,9 @@ TEST_F(MenuTest, StartUpAsTheHostAndTheSiblingsSeeIt) {
   menu.SetAnswers(answers);
   const auto thread = menu.Open(4);
 
-  const std::vector<std::string> expected = {"O_VERIFI", "LEERSPR", "LEERVSV", "O_VERIFI", "O_VERIFI", "O_VERIFI",
-                                             "O_VERIFI", "LEERSPR", "LEERSCC", "LEERSCC", "LEERSCC", "LEERSCC",
-                                             "LEERSCC"};
+  const std::vector<std::string> expected = {"O_VERIFI", "LEERSPR",  "LEERVSV", "O_VERIFI", "O_VERIFI",
+                                             "O_VERIFI", "O_VERIFI", "LEERSPR", "LEERSCC",  "LEERSCC",
+                                             "LEERSCC",  "LEERSCC",  "LEERSCC"};
   const auto calls = menu.Siblings().Calls();
   EXPECT_EQ(Ops(calls), expected);
   EXPECT_EQ(TextArg(calls[0], 0), "ana");

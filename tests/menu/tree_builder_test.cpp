@@ -41,9 +41,8 @@ TEST_P(TreeCounts, NodesAndTexts) {
 
 INSTANTIATE_TEST_SUITE_P(
     BySwitchAndRights, TreeCounts,
-    ::testing::Values(CountCase{"0", "", {}, 88, 75}, CountCase{"", "", {}, 88, 75},
-                      CountCase{"1", "", {}, 91, 78}, CountCase{" 12", "", {}, 91, 78},
-                      CountCase{"abc", "", {}, 88, 75},
+    ::testing::Values(CountCase{"0", "", {}, 88, 75}, CountCase{"", "", {}, 88, 75}, CountCase{"1", "", {}, 91, 78},
+                      CountCase{" 12", "", {}, 91, 78}, CountCase{"abc", "", {}, 88, 75},
                       // Only the low eight bits of the number count: 256 is 0.
                       CountCase{"256", "", {}, 88, 75}, CountCase{"257", "", {}, 91, 78},
                       // Rights apply only for the mode "1", read from its first character.

@@ -106,9 +106,9 @@ TEST(MenuTexts, ProcedureNodesAreEveryNodeThatStartsIt) {
   };
   const Case cases[] = {
       {"Kwoc1:BrwMVI", {4}},
-      {"kwoc1:brwmvi  ", {4}},  // any case, trailing blanks cut
+      {"kwoc1:brwmvi  ", {4}},          // any case, trailing blanks cut
       {"Qepc1:SlcAATg", {28, 29, 30}},  // three nodes share it
-      {"Yog:GenAyuda", {92}},  // in the help subtree
+      {"Yog:GenAyuda", {92}},           // in the help subtree
       {"Inventarios", {1}},
       {"Kwoc1:BrwMV", {}},  // a name's beginning is not the name
       {" Kwoc1:BrwMVI", {}},
@@ -154,11 +154,11 @@ TEST(MenuTexts, ControlsAreNamedAsAPersonKnowsThem) {
     const char* name;
   };
   const Case cases[] = {
-      {"?Button1", "Definidos por Usuario"},  // its drawn text
-      {"?button7", "Expandir Todo"},  // the access key's mark is not read; any case
-      {"?Button4", "Ocultar el men\xFA"},  // an icon: what it tells a screen reader
+      {"?Button1", "Definidos por Usuario"},   // its drawn text
+      {"?button7", "Expandir Todo"},           // the access key's mark is not read; any case
+      {"?Button4", "Ocultar el men\xFA"},      // an icon: what it tells a screen reader
       {"?List1", "Nombre del Procedimiento"},  // no text: its tip
-      {"?LOC:EXACT", "Exactamente"},  // its text, not its tip
+      {"?LOC:EXACT", "Exactamente"},           // its text, not its tip
       {"?loc:find", "Buscar"},
       {"?Tab1", "B\xFAsqueda"},
       {"?Button99", "<none>"},

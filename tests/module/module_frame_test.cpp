@@ -21,9 +21,9 @@
 namespace kw {
 namespace {
 
+using testing::InFreshProcess;
 using usercontext::Call;
 using usercontext::RecordingSiblings;
-using testing::InFreshProcess;
 
 const std::vector<std::string> kSiblings = {"WX55",  "QOR55", "KWOC1", "QEPC3", "ZUBC1", "QEPC1",
                                             "KWOC3", "ZUBC2", "ZUBC3", "QEPC0", "QEPCC", "ZUBC4",
@@ -225,8 +225,7 @@ TEST(ModuleFrame, TwoRacingInitsRunTheBodyOnce) {
     const auto calls = m.siblings.Calls();
     ASSERT_FALSE(calls.empty());
     const bool aWon = calls.front().thread == a;
-    ExpectOneInit(calls, aWon ? a : b, aWon ? &errorsA : &errorsB, aWon ? &errorsA : &errorsB,
-                  aWon ? nullptr : &iniB);
+    ExpectOneInit(calls, aWon ? a : b, aWon ? &errorsA : &errorsB, aWon ? &errorsA : &errorsB, aWon ? nullptr : &iniB);
   });
 }
 

@@ -13,8 +13,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyleOptionComboBox>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -109,7 +109,8 @@ class WindowThread {
 
   // Runs `fn` on the window's thread with its data, and waits for it.
   bool Run(const std::function<void(Data&)>& fn) {
-    return threads::RunOn(thread_, [this, fn] { fn(*data_); }, 5s);
+    return threads::RunOn(
+        thread_, [this, fn] { fn(*data_); }, 5s);
   }
   // Runs `fn` there without waiting (for steps that wait on the GUI themselves).
   void Send(std::function<void(Data&)> fn) {
@@ -383,8 +384,8 @@ class ViewTest : public QObject {
       Qt::Key key;
       std::int32_t row;
     };
-    for (const Move& m : {Move{Qt::Key_Down, 1}, Move{Qt::Key_End, 6}, Move{Qt::Key_Home, 1},
-                          Move{Qt::Key_PageDown, 6}, Move{Qt::Key_Up, 5}}) {
+    for (const Move& m : {Move{Qt::Key_Down, 1}, Move{Qt::Key_End, 6}, Move{Qt::Key_Home, 1}, Move{Qt::Key_PageDown, 6},
+                          Move{Qt::Key_Up, 5}}) {
       window_->ClearTaken();
       QTest::keyClick(tree, m.key);
       QVERIFY(window_->Settle());
@@ -499,9 +500,10 @@ class ViewTest : public QObject {
       const char* name;  // UTF-8
       QAccessible::Role role;
     };
-    for (const Named& n : {Named{"?Tree", "Nombre", QAccessible::Tree}, Named{"?Find", "Buscar", QAccessible::EditableText},
-                           Named{"?Exact", "Exacto", QAccessible::CheckBox}, Named{"?Go", "Ir", QAccessible::Button},
-                           Named{"?Texts", "", QAccessible::ComboBox}}) {
+    for (const Named& n :
+         {Named{"?Tree", "Nombre", QAccessible::Tree}, Named{"?Find", "Buscar", QAccessible::EditableText},
+          Named{"?Exact", "Exacto", QAccessible::CheckBox}, Named{"?Go", "Ir", QAccessible::Button},
+          Named{"?Texts", "", QAccessible::ComboBox}}) {
       auto* widget = view_->findChild<QWidget*>(QString::fromUtf8(n.object));
       QVERIFY2(widget, n.object);
       QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
@@ -524,8 +526,9 @@ class ViewTest : public QObject {
       const char* level;
       bool expandable, expanded;
     };
-    for (const RowSays& r : {RowSays{0, "Uno", "nivel 1", true, true}, RowSays{1, "Uno.a", "nivel 2", true, false},
-                             RowSays{2, "Uno.b", "nivel 2", false, false}, RowSays{3, "Dos", "nivel 1", false, false}}) {
+    for (const RowSays& r :
+         {RowSays{0, "Uno", "nivel 1", true, true}, RowSays{1, "Uno.a", "nivel 2", true, false},
+          RowSays{2, "Uno.b", "nivel 2", false, false}, RowSays{3, "Dos", "nivel 1", false, false}}) {
       QAccessibleInterface* cell = table->cellAt(r.row, 0);
       QVERIFY(cell);
       QCOMPARE(cell->text(QAccessible::Name), QString::fromUtf8(r.text));

@@ -122,8 +122,8 @@ TEST_F(SpawnProgramTest, TheRestOfTheLineArrivesAsOneArgumentByteForByte) {
 TEST_F(SpawnProgramTest, NoShellInterpretsTheLine) {
   const auto marker = *dir_ / "pwned";
   const std::string m = marker.string();
-  const std::string rest = "x; touch " + m + "1 | touch " + m + "2 && touch " + m + "3 $(touch " + m + "4) `touch " +
-                           m + "5` > " + m + "6";
+  const std::string rest =
+      "x; touch " + m + "1 | touch " + m + "2 && touch " + m + "3 $(touch " + m + "4) `touch " + m + "5` > " + m + "6";
   EXPECT_EQ(RunAndRecord("kwomd-record-args " + rest, "shell"), "1\n" + rest);
   for (int i = 1; i <= 6; ++i) EXPECT_FALSE(fs::exists(m + std::to_string(i))) << i;
 }

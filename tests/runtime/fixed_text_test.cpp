@@ -47,7 +47,7 @@ TEST(FixedText, AssignmentPadsAndCutsToTheWidth) {
       {"", "     ", ""},
       {"ab", "ab   ", "ab"},
       {"abcd", "abcd ", "abcd"},
-      {"abcde", "abcde", "abcd"},       // CText<5> holds at most 4 characters
+      {"abcde", "abcde", "abcd"},  // CText<5> holds at most 4 characters
       {"abcdefgh", "abcde", "abcd"},
       {"ab\0cd"s, "ab\0cd"s, "ab"},  // a zero byte ends a C-text, not a text
       {"\0abc"s, "\0abc "s, ""},
@@ -100,9 +100,8 @@ struct EqualityCase {
 
 TEST(FixedText, EqualAfterTrailingBlanksAreCutAndCaseCounts) {
   const EqualityCase cases[] = {
-      {"ab", "ab", true},   {"ab", "ab   ", true}, {"", "   ", true},
-      {"ab", "AB", false},  {"ab", " ab", false},  {"\xED", "\xCD", false},
-      {"a b", "a  b", false},
+      {"ab", "ab", true},   {"ab", "ab   ", true},   {"", "   ", true},      {"ab", "AB", false},
+      {"ab", " ab", false}, {"\xED", "\xCD", false}, {"a b", "a  b", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a) + "|" + std::string(c.b));

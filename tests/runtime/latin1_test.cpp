@@ -50,7 +50,8 @@ TEST(Latin1, UpperCaseOfSmallLettersAndAccentedSmallLetters) {
       // clang-format on
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(static_cast<unsigned char>(UpperLatin1(static_cast<char>(c.in))), c.out) << Hex({reinterpret_cast<const char*>(&c.in), 1});
+    EXPECT_EQ(static_cast<unsigned char>(UpperLatin1(static_cast<char>(c.in))), c.out)
+        << Hex({reinterpret_cast<const char*>(&c.in), 1});
   }
 }
 
@@ -149,8 +150,8 @@ TEST(Latin1, EveryLatin1ByteSurvivesTheRoundTrip) {
 }
 
 TEST(Latin1, IsValidUtf8AcceptsTheWholeRangeOfWellFormedForms) {
-  for (const std::string_view ok : {"", "\xE2\x82\xAC", "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF",
-                                    "\xED\x9F\xBF", "\xEE\x80\x80"}) {
+  for (const std::string_view ok :
+       {"", "\xE2\x82\xAC", "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF", "\xEE\x80\x80"}) {
     EXPECT_TRUE(IsValidUtf8(ok)) << Hex(ok);
   }
 }

@@ -68,8 +68,8 @@ TEST(RecordQueue, AddInOrderKeepsKeyOrderAndArrivalOrderForEqualKeys) {
 TEST(RecordQueue, ContainsInOrderFindsOnlyPresentKeys) {
   Queue<Row> q;
   Fill(q, {{"b", 1}, {"d", 2}, {"d", 3}, {"f", 4}});
-  const std::pair<const char*, bool> cases[] = {
-      {"b", true}, {"d", true}, {"f", true}, {"a", false}, {"c", false}, {"g", false}, {"", false}};
+  const std::pair<const char*, bool> cases[] = {{"b", true},  {"d", true},  {"f", true}, {"a", false},
+                                                {"c", false}, {"g", false}, {"", false}};
   for (const auto& [key, present] : cases) {
     q.Buffer().KEY = key;
     EXPECT_EQ(q.ContainsInOrder(ByKey), present) << key;

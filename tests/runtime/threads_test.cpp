@@ -20,7 +20,7 @@ namespace kw {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto kLong = 10s;   // only reached when something is broken
+constexpr auto kLong = 10s;    // only reached when something is broken
 constexpr auto kShort = 30ms;  // for waits that must time out
 constexpr std::size_t kModuleStack = 25000;
 
@@ -237,14 +237,17 @@ TEST_F(Threads, NotifyDeliversCodeSenderAndParameter) {
 TEST_F(Threads, RunOnRunsTheCallOnThatThreadAndWaitsForIt) {
   const auto target = threads::Start(EventLoop(), kModuleStack);
   ThreadNumber ranOn = 0;
-  EXPECT_TRUE(threads::RunOn(target, [&] { ranOn = threads::Current(); }, kLong));
+  EXPECT_TRUE(threads::RunOn(
+      target, [&] { ranOn = threads::Current(); }, kLong));
   EXPECT_EQ(ranOn, target);
 
-  EXPECT_TRUE(threads::RunOn(threads::Current(), [&] { ranOn = threads::Current(); }, kShort));
+  EXPECT_TRUE(threads::RunOn(
+      threads::Current(), [&] { ranOn = threads::Current(); }, kShort));
   EXPECT_EQ(ranOn, 1);
 
   Stop(target);
-  EXPECT_FALSE(threads::RunOn(target, [] {}, kShort));
+  EXPECT_FALSE(threads::RunOn(
+      target, [] {}, kShort));
 }
 
 TEST_F(Threads, RunOnWithdrawsACallTheThreadDidNotTakeInTime) {
@@ -256,12 +259,14 @@ TEST_F(Threads, RunOnWithdrawsACallTheThreadDidNotTakeInTime) {
       },
       kModuleStack);
   auto ran = std::make_shared<std::atomic<bool>>(false);
-  EXPECT_FALSE(threads::RunOn(target, [ran] { *ran = true; }, kShort));
+  EXPECT_FALSE(threads::RunOn(
+      target, [ran] { *ran = true; }, kShort));
   release.count_down();
   ASSERT_TRUE(threads::WaitIdle(target, kLong));
   EXPECT_FALSE(*ran);  // the caller gave up, so the call never runs
   // The thread goes on taking calls.
-  EXPECT_TRUE(threads::RunOn(target, [ran] { *ran = true; }, kLong));
+  EXPECT_TRUE(threads::RunOn(
+      target, [ran] { *ran = true; }, kLong));
   EXPECT_TRUE(*ran);
   Stop(target);
 }

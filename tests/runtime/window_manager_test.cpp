@@ -214,7 +214,8 @@ TEST_F(WindowManagerTest, AManagerOnItsOwnThreadIsDrivenByPostedEvents) {
   ASSERT_TRUE(threads::WaitIdle(t, 10s));
   EXPECT_TRUE(threads::Post(t, user::EditText{kName, "Sur"}));
   EXPECT_TRUE(threads::Post(t, user::Accept{kName}));
-  ASSERT_TRUE(threads::RunOn(t, [&] { nameSeen = CurrentWindow()->State().controls[0].contents; }, 10s));
+  ASSERT_TRUE(threads::RunOn(
+      t, [&] { nameSeen = CurrentWindow()->State().controls[0].contents; }, 10s));
   EXPECT_TRUE(threads::Post(t, user::Close{}));
   ASSERT_TRUE(threads::WaitEnded(t, 10s));
 

@@ -430,7 +430,9 @@ TEST_F(WindowTest, MessageBoxGoesToTheView) {
   Window& w = Opened();
   log.answer = Button::No;
   MessageBoxRequest request;
-  request.text = "\xBF" "Continuar?|Desde el principio";
+  request.text =
+      "\xBF"
+      "Continuar?|Desde el principio";
   request.buttons = Button::Yes | Button::No;
   EXPECT_EQ(w.MessageBox(request), Button::No);
   ASSERT_EQ(log.boxes.size(), 1u);

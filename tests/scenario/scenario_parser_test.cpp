@@ -115,7 +115,9 @@ TEST(ScenarioParser, ReadsEveryPart) {
   EXPECT_EQ(s.steps[2].kind, StepKind::Expand);
   EXPECT_EQ(s.steps[2].number, 3);
   EXPECT_TRUE(s.steps[2].open);
-  EXPECT_EQ(s.steps[3].text, "Art\xED" "culos");
+  EXPECT_EQ(s.steps[3].text,
+            "Art\xED"
+            "culos");
   ASSERT_EQ(s.steps[4].globals.size(), 1u);
   EXPECT_EQ(std::get<std::int64_t>(s.steps[4].globals[0].value), 2);
 }
@@ -180,9 +182,8 @@ TEST(ScenarioParser, SetsEveryGlobalOfTheTable) {
 // Whatever the input, the parser answers: every cut of a good scenario, and the same
 // bytes with one of them spoiled, give a scenario or an error, never an escape.
 TEST(ScenarioParser, AnswersEveryPrefixAndSpoiledByte) {
-  const std::string good =
-      R"({"globals": {"GLO:BODEGA": "01"}, "answers": {"message_box": [2]},)"
-      R"( "steps": [{"open": {}}, {"expand": [1, true]}, {"type": "x"}, {"close": {}}]})";
+  const std::string good = R"({"globals": {"GLO:BODEGA": "01"}, "answers": {"message_box": [2]},)"
+                           R"( "steps": [{"open": {}}, {"expand": [1, true]}, {"type": "x"}, {"close": {}}]})";
   for (std::size_t n = 0; n <= good.size(); ++n) {
     EXPECT_NO_THROW((void)ParseScenario(good.substr(0, n)));
     for (const char spoiled : {'\0', '\xFF', '"', '[', '9'}) {

@@ -47,7 +47,7 @@ class QuickSearchTest : public ::testing::Test {
 
 struct Query {
   const char* name;
-  const char* typed;  // UTF-8
+  const char* typed;               // UTF-8
   std::vector<std::string> first;  // UTF-8
 };
 

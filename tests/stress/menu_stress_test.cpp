@@ -279,10 +279,11 @@ void RunLoad(int rounds, Figures& figures, bool report) {
   }
   siblings.reset();
   if (report) {
-    std::printf("stress: %d menus x %d rounds: %ld opens, %ld closes, %ld procedures started, "
-                "%ld external program runs, %ld notifications to thread 1\n",
-                kMenus, rounds, figures.opens.load(), figures.closes.load(), started,
-                gProgramRuns.load(), figures.notifications.load());
+    std::printf(
+        "stress: %d menus x %d rounds: %ld opens, %ld closes, %ld procedures started, "
+        "%ld external program runs, %ld notifications to thread 1\n",
+        kMenus, rounds, figures.opens.load(), figures.closes.load(), started, gProgramRuns.load(),
+        figures.notifications.load());
     std::printf("stress: posted %ld x 99999, %ld x 1024; %ld flag flips, %ld warehouse writes\n",
                 figures.posted99999.load(), figures.posted1024.load(), figures.flagFlips.load(),
                 figures.warehouseWrites.load());
@@ -335,8 +336,7 @@ TEST(MenuStress, EightMenusOpenCloseAndLaunchUnderFire) {
   EXPECT_GT(gProgramRuns.load(), 0);
   std::printf("stress: %.2f s\n", seconds);
 #if KWOMD_STRESS_OWN_ALLOCATOR
-  std::printf("stress: heap in use before the first open %zu bytes, after the last close %zu bytes\n", before,
-              after);
+  std::printf("stress: heap in use before the first open %zu bytes, after the last close %zu bytes\n", before, after);
   // The C library's own bookkeeping of threads that came and went may differ by a block
   // between the two figures, whatever the count; a leak of one block per open would be
   // tens of kilobytes.

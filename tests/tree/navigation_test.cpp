@@ -22,17 +22,17 @@ struct Node {
 // A small tree with the shapes the operations care about: a branch whose next entry is
 // two levels deeper, a text two nodes share, a procedure three nodes share, an accent.
 const std::vector<Node> kTree = {
-    {"Sistema de Inventarios", -1},  // 1
-    {"Procesamiento", 2},  // 2
-    {"Cotizaciones", 3, "KWOC1:BRWCTZV"},  // 3
-    {"Consultas", 2},  // 4
-    {"Generales", 4, "QEPC1:SLCAATG"},  // 5
-    {"Por Artículos", 3, "QEPC1:SLCAATG"},  // 6
-    {"Informes", 2},  // 7
-    {"Cotizaciones", 3, "KWOC2:RPTCTZ"},  // 8
+    {"Sistema de Inventarios", -1},             // 1
+    {"Procesamiento", 2},                       // 2
+    {"Cotizaciones", 3, "KWOC1:BRWCTZV"},       // 3
+    {"Consultas", 2},                           // 4
+    {"Generales", 4, "QEPC1:SLCAATG"},          // 5
+    {"Por Artículos", 3, "QEPC1:SLCAATG"},      // 6
+    {"Informes", 2},                            // 7
+    {"Cotizaciones", 3, "KWOC2:RPTCTZ"},        // 8
     {"Inventario Físico", 3, "QEPC1:SLCAATG"},  // 9
-    {"Ayuda", -1},  // 10
-    {"Ayuda del Sistema", 2, "YOG:BRWTHY"},  // 11
+    {"Ayuda", -1},                              // 10
+    {"Ayuda del Sistema", 2, "YOG:BRWTHY"},     // 11
 };
 constexpr std::int32_t kRows = 11;
 

@@ -236,7 +236,7 @@ TEST_P(IndexAgainstRecords, EveryStepLeavesWhatAnIndexMadeAgainLeaves) {
   }
   ASSERT_TRUE(indexed.nodeIndex.InStep(indexed.QPRC));
   ASSERT_NE(indexed.nodeIndex.SharedLook(), nullptr);  // its rows are read from the index
-  plain.QPRC.MutableAt(1);  // no entry changed, but its index is made again at the next walk
+  plain.QPRC.MutableAt(1);                             // no entry changed, but its index is made again at the next walk
   ASSERT_FALSE(plain.nodeIndex.InStep(plain.QPRC));
   ASSERT_EQ(State(indexed), State(plain));
 
@@ -318,7 +318,7 @@ TEST(NodeIndex, HoldsEachNodesLevelAndTextNumberAndEachTextOnce) {
   EXPECT_EQ(data.nodeIndex.Text(3), "Cotizaciones");
   EXPECT_EQ(data.nodeIndex.TextNumber(3), data.nodeIndex.TextNumber(6));
   EXPECT_NE(data.nodeIndex.TextNumber(8), data.nodeIndex.TextNumber(9));  // apart past the zero byte
-  EXPECT_EQ(data.nodeIndex.Level(5), 2);  // a level 0 is made 2
+  EXPECT_EQ(data.nodeIndex.Level(5), 2);                                  // a level 0 is made 2
   EXPECT_EQ(data.nodeIndex.TextOf("Cotiza"), data.nodeIndex.TextNumber(7));
   EXPECT_EQ(data.nodeIndex.TextOf("Cotizaciones   "), NodeIndex::kNoText);  // texts kept without blanks
   EXPECT_EQ(data.nodeIndex.TextOf("nadie"), NodeIndex::kNoText);

@@ -69,7 +69,7 @@ std::vector<std::string> ExpectedList(const std::vector<std::string>& nodes) {
 struct ListCase {
   const char* name;
   std::size_t distinct;  // texts
-  std::size_t copies;  // nodes per text
+  std::size_t copies;    // nodes per text
 };
 
 class TextLists : public ::testing::TestWithParam<ListCase> {};
@@ -104,9 +104,9 @@ TEST_P(TextLists, EachTextOnceInByteOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TextLists,
                          ::testing::Values(ListCase{"SmallDistinct", 120, 1},
-                                           ListCase{"SmallWithRepeats", 64, 4},  // 256 nodes
+                                           ListCase{"SmallWithRepeats", 64, 4},        // 256 nodes
                                            ListCase{"LargeJustPastTheLimit", 257, 1},  // nothing to drop
-                                           ListCase{"LargeWithRepeats", 120, 3},  // 360 nodes, 120 texts
+                                           ListCase{"LargeWithRepeats", 120, 3},       // 360 nodes, 120 texts
                                            ListCase{"LargeManyRepeats", 700, 5},
                                            // runs of thousands and of a thousand: a byte at a time
                                            ListCase{"ThousandsOrderedByBytes", 6000, 2}),
