@@ -69,6 +69,11 @@ class TreeListBinding final : public ListBinding {
     row.icon = node.look.icon;
     row.level = node.level;
   }
+  std::int32_t Level(std::int32_t position) const override { return tree::TreeRowOf(data_, position).level; }
+  Marks Mark() const override {
+    const tree::TreeRowMarks marks = tree::TreeRowMarksOf(data_);
+    return {marks.rows, marks.looks};
+  }
   void SetOpen(std::int32_t position, bool open) override { tree::SetTreeRowOpen(data_, position, open); }
 
  private:

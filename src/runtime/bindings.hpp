@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,8 +38,20 @@ class KWOMD_RUNTIME_API ListBinding : public Binding {
   virtual std::int32_t Count() const = 0;
   virtual ListRow Row(std::int32_t position) const = 0;
   // Row `position` written over `row`, whose text's room is used again: a window that
-  // reads every row at every display to see what changed makes no text anew.
+  // reads the rows to see what changed makes no text anew.
   virtual void ReadRow(std::int32_t position, ListRow& row) const { row = Row(position); }
+  // The level of row `position`, for a window that knows nothing else of the row changed.
+  virtual std::int32_t Level(std::int32_t position) const { return Row(position).level; }
+
+  // What a window that keeps the rows it showed last can skip reading again. `rows` stays
+  // the same only while no row has changed and no row has come or gone; `looks` only while
+  // nothing but levels can have changed. Each is a value that never comes back once it has
+  // moved on, or nothing when the binding cannot tell (then every row is read again).
+  struct Marks {
+    std::optional<std::uint64_t> rows;
+    std::optional<std::uint64_t> looks;
+  };
+  virtual Marks Mark() const { return {}; }
   // Tree lists: the user opened or closed the branch of `position`.
   virtual void SetOpen(std::int32_t position, bool open) = 0;
 };
@@ -51,7 +64,8 @@ class KWOMD_RUNTIME_API VariableBinding : public Binding {
 
 // A list bound to a queue. RowOf picks the shown fields, either returning a row or
 // writing them over one (ReadFn, which reuses the row's text); LevelOf gives the record's
-// tree level field for opening and closing branches (nullptr for a flat list).
+// tree level field for opening and closing branches (nullptr for a flat list). A row is
+// read from its record alone, so the queue's count of changes marks the rows.
 template <class Record>
 class QueueListBinding final : public ListBinding {
  public:
@@ -78,6 +92,7 @@ class QueueListBinding final : public ListBinding {
       row = rowOf_(queue_.At(position));
     }
   }
+  Marks Mark() const override { return {queue_.Changes(), queue_.Changes()}; }
   void SetOpen(std::int32_t position, bool open) override {
     if (!levelOf_ || position < 1 || position > queue_.Records()) return;
     std::int32_t& level = *levelOf_(queue_.MutableAt(position));

@@ -52,9 +52,10 @@ void Window::Open() {
   if (view_) {
     for (const auto& c : desc_.controls) {
       if (const auto* list = ListOf(c.field)) {
-        auto& shown = controls_[c.field].shownRows;
-        shown.clear();
-        for (std::int32_t i = 1; i <= list->Count(); ++i) shown.push_back(list->Row(i));
+        auto& state = controls_[c.field];
+        state.shownMarks = list->Mark();
+        state.shownRows.clear();
+        for (std::int32_t i = 1; i <= list->Count(); ++i) state.shownRows.push_back(list->Row(i));
       }
     }
     view_->Opened(*this, State());
@@ -160,26 +161,45 @@ void Window::ApplyToVariable(std::int32_t field) {
 void Window::PublishRows(std::int32_t field, bool force) {
   const auto* list = ListOf(field);
   if (!view_ || !list) return;
-  auto& shown = controls_[field].shownRows;
+  auto& state = controls_[field];
+  auto& shown = state.shownRows;
   const auto count = static_cast<std::size_t>(list->Count());
-  // Every row is read at every display, over one scratch row: an unchanged row costs a
-  // comparison, not a copy of its text.
-  bool rowsChanged = force || shown.size() != count;
+  const ListBinding::Marks marks = list->Mark();
+  const auto held = [](const std::optional<std::uint64_t>& now, const std::optional<std::uint64_t>& then) {
+    return now.has_value() && now == then;
+  };
+  const bool sameCount = shown.size() == count;
+  bool rowsChanged = force || !sameCount;
   bool levelsChanged = false;
-  ListRow scratch;
-  shown.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    list->ReadRow(static_cast<std::int32_t>(i + 1), scratch);
-    ListRow& row = shown[i];
-    if (scratch.level != row.level) {
-      levelsChanged = true;
-      row.level = scratch.level;
+  if (sameCount && held(marks.rows, state.shownMarks.rows)) {
+    // Nothing changed since the rows were read.
+  } else if (sameCount && held(marks.looks, state.shownMarks.looks)) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::int32_t level = list->Level(static_cast<std::int32_t>(i + 1));
+      if (level != shown[i].level) {
+        levelsChanged = true;
+        shown[i].level = level;
+      }
     }
-    if (!(scratch == row)) {
-      rowsChanged = true;
-      std::swap(row, scratch);
+  } else {
+    // Every row read over one scratch row: an unchanged row costs a comparison, not a
+    // copy of its text.
+    ListRow scratch;
+    shown.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      list->ReadRow(static_cast<std::int32_t>(i + 1), scratch);
+      ListRow& row = shown[i];
+      if (scratch.level != row.level) {
+        levelsChanged = true;
+        row.level = scratch.level;
+      }
+      if (!(scratch == row)) {
+        rowsChanged = true;
+        std::swap(row, scratch);
+      }
     }
   }
+  state.shownMarks = marks;
   if (rowsChanged) {
     view_->RowsChanged(field, shown);
   } else if (levelsChanged) {

@@ -104,6 +104,7 @@ class KWOMD_RUNTIME_API Window {
     std::string contents;
     std::int32_t selected = 0;
     std::vector<ListRow> shownRows;  // what the view was last given
+    ListBinding::Marks shownMarks;   // the list's marks when they were read
   };
 
   const ControlDesc* Control(std::int32_t field) const { return desc_.Control(field); }

@@ -1,13 +1,21 @@
 #include "tree/node_index.hpp"
 
+#include <atomic>
 #include <functional>
 
 #include "tree/read_ahead.hpp"
 
 namespace kw::tree {
+namespace {
+
+// Indexes are made on several threads; each making gets its own number.
+std::atomic<std::uint64_t> gMakings{0};
+
+}  // namespace
 
 void NodeIndex::Start(std::size_t nodes) {
   sealed_ = false;
+  making_ = gMakings.fetch_add(1, std::memory_order_relaxed) + 1;
   nodes_.clear();
   nodes_.reserve(nodes);
   kept_.clear();

@@ -65,10 +65,16 @@ class NodeIndex {
   bool InStep(const usercontext::NodeQueue& queue) const {
     return sealed_ && queue.Changes() == changes_ && nodes_.size() == static_cast<std::size_t>(queue.Records());
   }
-  // After writing into the queue what was written here as well (a level in Entries).
+  // After writing into the queue what was written here as well (a level in Entries), on
+  // an index that was in step before.
   void Reseal(const usercontext::NodeQueue& queue) { changes_ = queue.Changes(); }
+  // Which making this is: a number no other making of any index has had. While the index
+  // is in step and this stays the same, the nodes' texts and looks are those it was made
+  // with; only levels can have changed since.
+  std::uint64_t Making() const { return making_; }
 
-  // Each node's entry, node `position` at [position - 1], for walks over all of them.
+  // Each node's entry, node `position` at [position - 1], for walks over all of them,
+  // which write levels only.
   struct Entry {
     std::uint32_t text = 0;
     std::int32_t level = 0;
@@ -109,6 +115,7 @@ class NodeIndex {
   Look look_;
   bool alike_ = false;
   std::uint64_t changes_ = 0;
+  std::uint64_t making_ = 0;
   bool sealed_ = false;
 };
 

@@ -4,13 +4,26 @@
 
 namespace kw::tree {
 
+namespace {
+
+bool ReadFromIndex(const ProcedureData& data) {
+  return data.nodeIndex.SharedLook() != nullptr && data.nodeIndex.InStep(data.QPRC);
+}
+
+}  // namespace
+
 TreeRow TreeRowOf(const ProcedureData& data, std::int32_t position) {
   const NodeIndex& index = data.nodeIndex;
-  if (const NodeIndex::Look* look = index.SharedLook(); look != nullptr && index.InStep(data.QPRC)) {
-    return {index.Text(position), *look, index.Level(position)};
-  }
+  if (ReadFromIndex(data)) return {index.Text(position), *index.SharedLook(), index.Level(position)};
   const NodeRecord& r = data.QPRC.At(position);
   return {r.TEXTO.Clipped(), {r.NORMALFG, r.NORMALBG, r.SELECTEDFG, r.SELECTEDBG, r.ICONO}, r.LEVEL};
+}
+
+TreeRowMarks TreeRowMarksOf(const ProcedureData& data) {
+  TreeRowMarks marks;
+  marks.rows = data.QPRC.Changes();
+  if (ReadFromIndex(data)) marks.looks = data.nodeIndex.Making();
+  return marks;
 }
 
 void SetTreeRowOpen(ProcedureData& data, std::int32_t position, bool open) {

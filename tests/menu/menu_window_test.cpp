@@ -3,20 +3,27 @@
 // each binding on the control that shows its data, a name for every control a screen
 // reader reaches. The captions and names are read back from the running demo by
 // tests/app/desktop_checks.py, the rights labels by the golden traces; what nothing else
-// reads back is pinned at the end.
+// reads back is pinned at the end, and after it what the tree list's display tells the
+// view.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "menu/menu_window.hpp"
 #include "runtime/latin1.hpp"
 #include "runtime/window.hpp"
 #include "runtime/window_resource.hpp"
+#include "tree/navigation.hpp"
 #include "tree/procedure_data.hpp"
+#include "tree/tree_builder.hpp"
 
 namespace {
 
@@ -219,6 +226,136 @@ TEST(MenuWindow, TextsNothingElsePins) {
   EXPECT_EQ(w.Control(+MenuField::Button7)->icon, "expandir.ico");
   EXPECT_EQ(w.Control(+MenuField::Button4)->icon, "subir1.ico");
   EXPECT_EQ(w.Control(+MenuField::Button8)->icon, "contraer.ico");
+}
+
+// The tree list's display against the records: after any mix of walks, branches opened
+// in the list, records written by others and the index made again, with or without a
+// display in between, what the view is told is what a display that read every record
+// would tell: the rows when anything but a level changed, the levels alone when only
+// they did, nothing when nothing did.
+TEST(MenuWindow, TheTreeListShowsWhatTheRecordsHoldAfterAnyChange) {
+  struct Told final : kw::WindowObserver {
+    std::vector<std::string> calls;
+    static std::string Of(const std::vector<kw::ListRow>& rows) {
+      std::string s;
+      for (const auto& r : rows) {
+        s += " " + r.text + ":" + std::to_string(r.level) + ":" + std::to_string(r.normalFg) + "," +
+             std::to_string(r.normalBg) + "," + std::to_string(r.selectedFg) + "," + std::to_string(r.selectedBg) +
+             "," + std::to_string(r.icon);
+      }
+      return s;
+    }
+    void RowsChanged(std::int32_t field, const std::vector<kw::ListRow>& rows) override {
+      if (field == +MenuField::List1) calls.push_back("Rows" + Of(rows));
+    }
+    void LevelsChanged(std::int32_t field, const std::vector<kw::ListRow>& rows) override {
+      if (field == +MenuField::List1) calls.push_back("Levels" + Of(rows));
+    }
+    kw::Button AskMessageBox(const kw::MessageBoxRequest&) override { return kw::Button::Ok; }
+  };
+  using Data = kw::tree::ProcedureData;
+  struct Step {
+    const char* name;
+    std::function<void(Data&, kw::Window&)> apply;
+    bool shows = false;  // whether the step hands the view the rows
+  };
+  const auto display = Step{"display", [](Data&, kw::Window& w) { w.Display(); }, true};
+  const auto collapse = Step{"collapse all", [](Data& d, kw::Window&) { kw::tree::CollapseAll(d); }};
+  const auto expand = Step{"expand all", [](Data& d, kw::Window&) { kw::tree::ExpandAll(d); }};
+  const auto branch = [](std::int32_t row, bool open) {
+    return Step{"a branch in the list",
+                [=](Data&, kw::Window& w) {
+                  static_cast<void>(w.Take(kw::user::OpenBranch{+MenuField::List1, row, open}));
+                },
+                true};
+  };
+  const auto text = [](std::int32_t row, const char* t) {
+    return Step{"a text written", [=](Data& d, kw::Window&) { d.QPRC.MutableAt(row).TEXTO = t; }};
+  };
+  const auto icon = [](std::int32_t row, std::int32_t i) {
+    return Step{"an icon written", [=](Data& d, kw::Window&) { d.QPRC.MutableAt(row).ICONO = i; }};
+  };
+  const auto finish = Step{"the index made again", [](Data& d, kw::Window&) { kw::tree::FinishNodes(d); }};
+  // Another tree's queue, as many changes old as this one's, put in its place.
+  const auto replace = Step{"the queue replaced", [](Data& d, kw::Window&) {
+                              kw::usercontext::NodeQueue other;
+                              for (std::int32_t i = 1; i <= d.QPRC.Records(); ++i) {
+                                other.Buffer() = d.QPRC.At(i);
+                                other.Buffer().TEXTO = "Otro " + std::to_string(i);
+                                other.Add();
+                              }
+                              while (other.Changes() < d.QPRC.Changes()) other.MutableAt(1);
+                              d.QPRC = other;
+                              kw::tree::FinishNodes(d);
+                            }};
+  const std::vector<std::vector<Step>> sequences = {
+      {display, collapse, display, display, expand, display, branch(1, false), branch(1, true), display},
+      {text(3, "Nuevo"), collapse, display, expand, display},
+      {collapse, text(2, "Nuevo"), finish, expand, display, collapse, display},
+      {icon(2, 7), collapse, display, expand, display, icon(2, 0), finish, collapse, display},
+      {collapse, display, replace, expand, display, branch(2, false), display},
+      {expand, display, text(4, "Nuevo"), branch(1, false), display, collapse, display},
+  };
+  for (std::size_t n = 0; n < sequences.size(); ++n) {
+    SCOPED_TRACE("sequence " + std::to_string(n + 1));
+    Data data;
+    for (const auto& [t, level] : {std::pair{"Sistema", 1},
+                                   {"Procesos", 2},
+                                   {"Cotizaciones", 3},
+                                   {"Consultas", 2},
+                                   {"Cotizaciones", 3},
+                                   {"Ayuda", 1},
+                                   {"Acerca de", 2}}) {
+      data.QPRC.Buffer() = kw::usercontext::NodeRecord{};
+      data.QPRC.Buffer().TEXTO = t;
+      data.QPRC.Buffer().LEVEL = level;
+      data.QPRC.Add();
+    }
+    kw::tree::FinishNodes(data);
+    // The rows as a display that reads every record sees them.
+    const auto records = [&] {
+      std::vector<kw::ListRow> rows;
+      for (std::int32_t i = 1; i <= data.QPRC.Records(); ++i) {
+        const auto& r = data.QPRC.At(i);
+        rows.push_back(
+            {std::string(r.TEXTO.Clipped()), r.NORMALFG, r.NORMALBG, r.SELECTEDFG, r.SELECTEDBG, r.ICONO, r.LEVEL});
+      }
+      return rows;
+    };
+    auto window = kw::menu::PrepareMenuWindow(data);
+    Told* told = nullptr;
+    kw::SetViewFactory([&](const kw::Window&) {
+      auto v = std::make_unique<Told>();
+      told = v.get();
+      return v;
+    });
+    window->Open();
+    kw::SetViewFactory(nullptr);
+    ASSERT_NE(told, nullptr);
+    std::vector<kw::ListRow> shown = records();
+    for (const auto& step : sequences[n]) {
+      SCOPED_TRACE(step.name);
+      told->calls.clear();
+      step.apply(data, *window);
+      std::vector<std::string> expected;
+      if (step.shows) {
+        const auto now = records();
+        bool levels = false;
+        bool rows = now.size() != shown.size();
+        for (std::size_t i = 0; !rows && i < now.size(); ++i) {
+          levels = levels || now[i].level != shown[i].level;
+          auto same = now[i];
+          same.level = shown[i].level;
+          rows = !(same == shown[i]);
+        }
+        if (rows) expected.push_back("Rows" + Told::Of(now));
+        if (!rows && levels) expected.push_back("Levels" + Told::Of(now));
+        shown = now;
+      }
+      EXPECT_EQ(told->calls, expected);
+    }
+    window->Close();
+  }
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -421,6 +424,200 @@ TEST(WindowRows, EachDisplayTellsWhatChangedAndOnlyThat) {
     told->calls.clear();
     w.Display();
     EXPECT_TRUE(told->calls.empty());
+    w.Close();
+    DrainQueue();
+  }
+}
+
+// A display skips reading the rows only while the queue's count of changes says none
+// changed. Each way of changing them, a queue replaced by another with the same count of
+// changes, and a window bound anew over the queue, shows the rows as the records hold them.
+TEST_F(WindowTest, EveryWayOfChangingTheRowsIsShownAtTheNextDisplay) {
+  // A queue of `texts` whose count of changes is that of `like`.
+  const auto alike = [](const Queue<Item>& like, std::initializer_list<const char*> texts) {
+    Queue<Item> q;
+    for (const char* t : texts) {
+      q.Buffer().TEXTO = t;
+      q.Add();
+    }
+    while (q.Changes() < like.Changes()) q.MutableAt(1);
+    EXPECT_EQ(q.Changes(), like.Changes());
+    return q;
+  };
+  struct Case {
+    std::string_view name;
+    std::function<void(Queue<Item>&, const Queue<Item>& asOpened)> change;
+    std::string told;
+  };
+  const Case cases[] = {
+      {"a record read, changed and put back",
+       [](Queue<Item>& q, const Queue<Item>&) {
+         q.Get(2);
+         q.Buffer().TEXTO = "Doce";
+         q.Put();
+       },
+       "Rows 3 Un Doce Tres"},
+      {"a record inserted in order",
+       [](Queue<Item>& q, const Queue<Item>&) {
+         q.Buffer().TEXTO = "Cero";
+         q.AddInOrder([](const Item& a, const Item& b) { return a.TEXTO.View() < b.TEXTO.View(); });
+       },
+       "Rows 3 Cero Un Dos Tres"},
+      {"a record written in place", [](Queue<Item>& q, const Queue<Item>&) { q.MutableAt(3).TEXTO = "Trece"; },
+       "Rows 3 Un Dos Trece"},
+      {"the queue emptied", [](Queue<Item>& q, const Queue<Item>&) { q.Free(); }, "Rows 3"},
+      {"the queue assigned another with as many changes",
+       [&](Queue<Item>& q, const Queue<Item>&) {
+         q = alike(q, {"Seis", "Siete", "Ocho"});
+       },
+       "Rows 3 Seis Siete Ocho"},
+      {"the queue moved from another with as many changes",
+       [&](Queue<Item>& q, const Queue<Item>&) {
+         Queue<Item> other = alike(q, {"Seis", "Siete", "Ocho"});
+         q = std::move(other);
+       },
+       "Rows 3 Seis Siete Ocho"},
+      {"the queue given back a copy of itself as it was opened",
+       [](Queue<Item>& q, const Queue<Item>& asOpened) { q = asOpened; }, "Rows 3 Uno Dos Tres"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestProcedure proc;
+    const Queue<Item> asOpened = proc.items;
+    proc.window->Open();
+    proc.items.MutableAt(1).TEXTO = "Un";
+    proc.window->Display();
+    log.calls.clear();
+    c.change(proc.items, asOpened);
+    proc.window->Display();
+    EXPECT_EQ(log.calls, std::vector<std::string>{c.told});
+    log.calls.clear();
+    proc.window->Display();
+    EXPECT_TRUE(log.calls.empty());
+
+    // Closed, changed while closed, and opened again; and a second window bound anew to
+    // the same queue, which has not changed since: each shows the rows as they are, and
+    // a display then tells nothing.
+    proc.window->Close();
+    proc.items.Buffer().TEXTO = "Otro";
+    proc.items.Add();
+    const auto rowsOf = [](const WindowState& s) {
+      std::string out;
+      for (const auto& r : s.controls.at(kList - 1).rows) out += r.text + " ";
+      return out;
+    };
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "opened again" : "bound anew");
+      std::unique_ptr<Window> fresh;
+      if (round == 1) {
+        std::vector<std::unique_ptr<Binding>> bindings;
+        bindings.push_back(std::make_unique<TextBinding<Text<10>>>(proc.name));
+        bindings.push_back(std::make_unique<ByteBinding>(proc.exact));
+        bindings.push_back(std::make_unique<QueueListBinding<Item>>(proc.items, &RowOf));
+        fresh = std::make_unique<Window>(kDesc, std::move(bindings));
+      }
+      Window& w = round == 0 ? *proc.window : *fresh;
+      log.calls.clear();
+      w.Open();
+      ASSERT_TRUE(log.opened.has_value());
+      std::string expected;
+      for (std::int32_t i = 1; i <= proc.items.Records(); ++i) expected += proc.items.At(i).TEXTO.Str() + " ";
+      EXPECT_EQ(rowsOf(*log.opened), expected);
+      log.calls.clear();
+      w.Display();
+      EXPECT_TRUE(log.calls.empty());
+      w.Close();
+    }
+    DrainQueue();
+  }
+}
+
+// A list whose binding marks its rows apart from their levels: the window reads again
+// what the marks do not vouch for, and no more.
+TEST(WindowRows, ADisplayReadsWhatTheMarksDoNotVouchFor) {
+  struct Marked final : ListBinding {
+    std::vector<ListRow> rows;
+    Marks marks;
+    std::int32_t Count() const override { return static_cast<std::int32_t>(rows.size()); }
+    ListRow Row(std::int32_t position) const override { return rows[static_cast<std::size_t>(position - 1)]; }
+    void SetOpen(std::int32_t, bool) override {}
+    Marks Mark() const override { return marks; }
+  };
+  struct Told final : WindowObserver {
+    std::vector<std::string> calls;
+    void RowsChanged(std::int32_t, const std::vector<ListRow>& rows) override {
+      std::string s = "Rows";
+      for (const auto& r : rows) s += " " + r.text + ":" + std::to_string(r.level);
+      calls.push_back(s);
+    }
+    void LevelsChanged(std::int32_t, const std::vector<ListRow>& rows) override {
+      std::string s = "Levels";
+      for (const auto& r : rows) s += " " + std::to_string(r.level);
+      calls.push_back(s);
+    }
+    Button AskMessageBox(const MessageBoxRequest&) override { return Button::Ok; }
+  };
+  using Mark = std::optional<std::uint64_t>;
+  struct Case {
+    std::string_view name;
+    void (*change)(Marked&);
+    std::vector<std::string> told;
+  };
+  // Opened with rows "A:1 B:2" and marks {rows 1, looks 1}, or none for the first cases.
+  const Case cases[] = {
+      {"no marks, a text changed", [](Marked& b) { b.rows[1].text = "C"; }, {"Rows A:1 C:2"}},
+      {"no marks, nothing changed", [](Marked&) {}, {}},
+      {"no marks, a level changed", [](Marked& b) { b.rows[0].level = -1; }, {"Levels -1 2"}},
+      {"the rows vouched for", [](Marked& b) { b.rows[1].text = "C"; }, {}},
+      {"the looks vouched for, a level changed",
+       [](Marked& b) {
+         b.marks.rows = 2;
+         b.rows[0].level = -1;
+       },
+       {"Levels -1 2"}},
+      {"the looks vouched for, no level changed", [](Marked& b) { b.marks.rows = 2; }, {}},
+      {"the looks no longer vouched for, a colour changed",
+       [](Marked& b) {
+         b.marks = {Mark{2}, Mark{}};
+         b.rows[1].normalFg = 7;
+       },
+       {"Rows A:1 B:2"}},
+      {"the looks moved on, a text changed",
+       [](Marked& b) {
+         b.marks = {Mark{2}, Mark{2}};
+         b.rows[1].text = "C";
+       },
+       {"Rows A:1 C:2"}},
+      {"a row come while the marks held",
+       [](Marked& b) { b.rows.push_back(ListRow{.text = "D"}); },
+       {"Rows A:1 B:2 D:1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrainQueue();
+    auto binding = std::make_unique<Marked>();
+    Marked& list = *binding;
+    list.rows = {ListRow{.text = "A", .level = 1}, ListRow{.text = "B", .level = 2}};
+    if (!c.name.starts_with("no marks")) list.marks = {Mark{1}, Mark{1}};
+    std::uint8_t unused = 0;
+    Text<10> name;
+    std::vector<std::unique_ptr<Binding>> bindings;
+    bindings.push_back(std::make_unique<TextBinding<Text<10>>>(name));
+    bindings.push_back(std::make_unique<ByteBinding>(unused));
+    bindings.push_back(std::move(binding));
+    Window w(kDesc, std::move(bindings));
+    Told* told = nullptr;
+    SetViewFactory([&](const Window&) {
+      auto v = std::make_unique<Told>();
+      told = v.get();
+      return v;
+    });
+    w.Open();
+    SetViewFactory(nullptr);
+    ASSERT_NE(told, nullptr);
+    c.change(list);
+    w.Display();
+    EXPECT_EQ(told->calls, c.told);
     w.Close();
     DrainQueue();
   }
