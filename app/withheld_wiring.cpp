@@ -13,23 +13,27 @@ namespace {
 
 thread_local bool tExplaining = false;
 
-explain::MenuOffers OffersNow() { return explain::OffersOf(ExplainForTheHost()); }
+// Of the shown entries the list reads only their place: their reasons and what accepting
+// each would do, most of an explanation's cost on a large catalogue, are not asked for.
+std::vector<explain::MenuOffer> WithheldNow() {
+  return explain::WithheldOf(ExplainForTheHost(explain::Scope::Withheld));
+}
 
 }  // namespace
 
-explain::Explanation ExplainForTheHost() {
+explain::Explanation ExplainForTheHost(explain::Scope scope) {
   tExplaining = true;
-  auto explanation = explain::Explain(0);
+  auto explanation = explain::Explain(0, scope);
   tExplaining = false;
   return explanation;
 }
 
 bool HostIsExplaining() { return tExplaining; }
 
-qtview::WithheldOffers WithheldForView(const explain::MenuOffers& offers) {
+qtview::WithheldOffers WithheldForView(const std::vector<explain::MenuOffer>& withheld) {
   qtview::WithheldOffers out;
-  out.reserve(offers.withheld.size());
-  for (const auto& offer : offers.withheld) {
+  out.reserve(withheld.size());
+  for (const auto& offer : withheld) {
     out.push_back({offer.text, offer.parents, offer.plain, offer.detail, offer.askFor});
   }
   return out;
@@ -45,7 +49,7 @@ void OfferWithheldNames(HostWindow& host, qtview::ViewHub& hub, bool allowed) {
   };
   QObject::connect(&host, &HostWindow::MenuOpened, &hub, [&hub, latest, give] {
     // Rights and switches are read again at each opening, so the list is made anew.
-    *latest = WithheldForView(OffersNow());
+    *latest = WithheldForView(WithheldNow());
     for (qtview::WindowView* view : hub.Views()) give(view);
   });
   QObject::connect(&hub, &qtview::ViewHub::ViewOpened, &host, give);

@@ -17,7 +17,7 @@ namespace kw::demo {
 class HostWindow;
 
 // The view's record of the withheld offers, strings only.
-qtview::WithheldOffers WithheldForView(const explain::MenuOffers& offers);
+qtview::WithheldOffers WithheldForView(const std::vector<explain::MenuOffer>& withheld);
 
 // At each opening of the menu, with `allowed`, the menu's view is given the withheld
 // entries of that opening; without, nothing is explained and the view is given none.
@@ -27,7 +27,7 @@ void OfferWithheldNames(HostWindow& host, qtview::ViewHub& hub, bool allowed);
 // it puts to the siblings are the host's, not the module's: while it runs,
 // HostIsExplaining() is true on the calling thread and a trace of the module leaves them
 // out. Every explanation the host makes goes through here.
-explain::Explanation ExplainForTheHost();
+explain::Explanation ExplainForTheHost(explain::Scope scope = explain::Scope::Everything);
 bool HostIsExplaining();
 
 }  // namespace kw::demo

@@ -237,7 +237,7 @@ std::vector<std::string> MenuPlain(const Explanation& e) {
 
 }  // namespace
 
-Explanation Explain(std::uint8_t request) {
+Explanation Explain(std::uint8_t request, Scope scope) {
   Explanation e;
   e.request = request;
   e.warehouse = GLO::BODEGA.Get().Clipped();
@@ -278,17 +278,17 @@ Explanation Explain(std::uint8_t request) {
       node.reason = !decision.rightsAsked ? NodeReason::NoRightsCheck
                     : decision.added      ? NodeReason::RightGranted
                                           : NodeReason::RightRefused;
-      node.reasonWords = HelpWords(node, e.rightsMode);
     } else {
       node.reason = node.condition == tree::Condition::Always ? NodeReason::Always
                     : decision.added                          ? NodeReason::SwitchHolds
                                                               : NodeReason::SwitchFails;
-      node.reasonWords = SwitchWords(node, e.enableMur);
     }
+    if (node.shown) node.row = ++row;
+    if (node.shown && scope == Scope::Withheld) continue;
+    node.reasonWords = decision.help ? HelpWords(node, e.rightsMode) : SwitchWords(node, e.enableMur);
     node.reasonPlain = Plain(ReasonSay(node, group), fill);
     if (!node.shown) continue;
-    node.row = ++row;
-    Plan(node, data.QPRC.At(row), fill);
+    Plan(node, data.QPRC.At(node.row), fill);
   }
 
   const menu::ControlRightsReport& rights = opening.controls;

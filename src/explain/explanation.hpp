@@ -85,8 +85,19 @@ struct Explanation {
   std::vector<ControlExplanation> controls;  // the five controls, when the menu opens
 };
 
+// How much of each node an explanation says. The menu's decisions are the same in both,
+// and so are the outside questions: they are asked while deciding the opening.
+enum class Scope : std::uint8_t {
+  Everything,
+  // The nodes the menu does not show, as Everything says them; of each shown node only
+  // its place (entry, subtree, level, text, procedure, row), without its reason or what
+  // accepting it would do: what a list of withheld entries needs, at a fraction of the
+  // cost on a large catalogue.
+  Withheld,
+};
+
 // Explains the menu that KWOMD:TREEAPP would open now, called with `request`.
-Explanation Explain(std::uint8_t request);
+Explanation Explain(std::uint8_t request, Scope scope = Scope::Everything);
 
 // The nodes whose text is `latin1`, compared as Find compares whole texts.
 std::vector<const NodeExplanation*> NodesWithText(const Explanation& explanation, std::string_view latin1);

@@ -35,29 +35,40 @@ bool HasShownNamesake(const std::vector<NodeExplanation>& nodes, std::size_t at,
 MenuOffers OffersOf(const Explanation& explanation) {
   MenuOffers offers;
   if (!explanation.opens) return offers;
+  for (const auto& node : explanation.nodes) {
+    if (!node.shown) continue;
+    MenuOffer& offer = offers.available.emplace_back();
+    offer.entry = node.entry;
+    offer.text = node.text;
+    offer.procedure = node.procedure;
+    offer.available = true;
+    offer.row = node.row;
+    offer.plain = node.actionPlain;
+    offer.detail = node.actionWords;
+  }
+  offers.withheld = WithheldOf(explanation);
+  return offers;
+}
+
+std::vector<MenuOffer> WithheldOf(const Explanation& explanation) {
+  std::vector<MenuOffer> withheld;
+  if (!explanation.opens) return withheld;
   const auto& nodes = explanation.nodes;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const auto& node = nodes[i];
+    if (node.shown) continue;
     MenuOffer offer;
     offer.entry = node.entry;
     offer.text = node.text;
     offer.procedure = node.procedure;
-    offer.available = node.shown;
-    if (node.shown) {
-      offer.row = node.row;
-      offer.plain = node.actionPlain;
-      offer.detail = node.actionWords;
-      offers.available.push_back(std::move(offer));
-      continue;
-    }
     offer.parents = Parents(nodes, i);
     if (HasShownNamesake(nodes, i, offer.parents)) continue;
     offer.plain = node.reasonPlain;
     offer.detail = node.reasonWords;
     if (node.reason == NodeReason::RightRefused) offer.askFor = node.procedure;
-    offers.withheld.push_back(std::move(offer));
+    withheld.push_back(std::move(offer));
   }
-  return offers;
+  return withheld;
 }
 
 }  // namespace kw::explain

@@ -39,4 +39,8 @@ struct MenuOffers {
 // Empty when the menu does not open: there is no quick search then.
 MenuOffers OffersOf(const Explanation& explanation);
 
+// The withheld offers alone, the same as OffersOf's. Of the shown nodes it reads only
+// their place, so an explanation of Scope::Withheld serves.
+std::vector<MenuOffer> WithheldOf(const Explanation& explanation);
+
 }  // namespace kw::explain

@@ -305,6 +305,43 @@ TEST_P(ExplainAgreement, PlainWordsHideTheModulesTerms) {
   }
 }
 
+// The host's list of withheld entries comes from an explanation that leaves out what the
+// shown nodes do: it must list the same entries, with the same words and parents, as the
+// whole explanation, and keep every node's place and the menu's decisions.
+TEST_P(ExplainAgreement, WithheldScopeListsWhatTheWholeExplanationDoes) {
+  const auto& c = GetParam();
+  const auto whole = explain::Explain(c.request);
+  const auto lean = explain::Explain(c.request, explain::Scope::Withheld);
+  EXPECT_EQ(lean.opens, whole.opens);
+  EXPECT_EQ(lean.menuWords, whole.menuWords);
+  EXPECT_EQ(lean.menuPlain, whole.menuPlain);
+  ASSERT_EQ(lean.nodes.size(), whole.nodes.size());
+  for (std::size_t i = 0; i < lean.nodes.size(); ++i) {
+    const auto& a = lean.nodes[i];
+    const auto& b = whole.nodes[i];
+    SCOPED_TRACE(b.entry);
+    EXPECT_EQ(std::tie(a.entry, a.subtree, a.level, a.text, a.procedure, a.shown, a.row, a.reason),
+              std::tie(b.entry, b.subtree, b.level, b.text, b.procedure, b.shown, b.row, b.reason));
+    if (!b.shown) {
+      EXPECT_EQ(std::tie(a.reasonPlain, a.reasonWords), std::tie(b.reasonPlain, b.reasonWords));
+    }
+  }
+
+  const auto expected = explain::OffersOf(whole).withheld;
+  const auto got = explain::WithheldOf(lean);
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    const auto& a = got[i];
+    const auto& b = expected[i];
+    SCOPED_TRACE(b.entry);
+    EXPECT_EQ(std::tie(a.entry, a.text, a.procedure, a.available, a.row, a.parents, a.plain, a.detail, a.askFor),
+              std::tie(b.entry, b.text, b.procedure, b.available, b.row, b.parents, b.plain, b.detail, b.askFor));
+  }
+  if (c.withheld) {
+    EXPECT_EQ(got.size(), c.withheld->size());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(UserContexts, ExplainAgreement, ::testing::ValuesIn(Contexts()),
                          [](const ::testing::TestParamInfo<Context>& test) { return test.param.name; });
 
