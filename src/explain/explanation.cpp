@@ -263,6 +263,7 @@ Explanation Explain(std::uint8_t request, Scope scope) {
   const bool group = !e.group.empty();
   const PlainFill fill{.group = e.group, .text = {}, .warehouse = e.warehouse};
   std::int32_t row = 0;
+  e.nodes.reserve(report.entries.size());
   for (std::size_t i = 0; i < report.entries.size(); ++i) {
     const auto& decision = report.entries[i];
     auto& node = e.nodes.emplace_back();
