@@ -1,33 +1,51 @@
 #include "explain/menu_offers.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
+#include <unordered_set>
 
 namespace kw::explain {
 namespace {
 
 int Depth(const NodeExplanation& node) { return std::abs(node.level); }
 
-// The entries above `at` in the catalogue: each nearest earlier entry of a smaller depth.
-std::vector<std::string> Parents(const std::vector<NodeExplanation>& nodes, std::size_t at) {
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// For every entry, the nearest earlier entry of a smaller depth (kNone for none): one pass
+// over a stack of the entries still open above the one read.
+std::vector<std::size_t> NearestAbove(const std::vector<NodeExplanation>& nodes) {
+  std::vector<std::size_t> above(nodes.size(), kNone);
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    while (!open.empty() && Depth(nodes[open.back()]) >= Depth(nodes[i])) open.pop_back();
+    if (!open.empty()) above[i] = open.back();
+    open.push_back(i);
+  }
+  return above;
+}
+
+// The entries above `at` in the catalogue, the top first: each nearest earlier entry of a
+// smaller depth, up to a root.
+std::vector<std::string> Parents(const std::vector<NodeExplanation>& nodes, const std::vector<std::size_t>& above,
+                                 std::size_t at) {
   std::vector<std::string> parents;
   int depth = Depth(nodes[at]);
-  for (std::size_t i = at; i-- > 0 && depth > 1;) {
-    if (Depth(nodes[i]) >= depth) continue;
+  for (std::size_t i = above[at]; i != kNone && depth > 1; i = above[i]) {
     depth = Depth(nodes[i]);
-    parents.insert(parents.begin(), nodes[i].text);
+    parents.push_back(nodes[i].text);
     if (nodes[i].level < 0) break;  // a root
   }
+  std::reverse(parents.begin(), parents.end());
   return parents;
 }
 
-// A shown entry with the same text below the same parents.
-bool HasShownNamesake(const std::vector<NodeExplanation>& nodes, std::size_t at,
-                      const std::vector<std::string>& parents) {
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    if (i == at || !nodes[i].shown || nodes[i].text != nodes[at].text) continue;
-    if (nodes[i].level == nodes[at].level && Parents(nodes, i) == parents) return true;
-  }
-  return false;
+// What makes two entries the same place in the menu: their level, their parents and their text.
+std::string PlaceKey(const NodeExplanation& node, const std::vector<std::string>& parents) {
+  std::string key = std::to_string(node.level);
+  for (const auto& p : parents) (key += '\x1F') += p;
+  (key += '\x1E') += node.text;
+  return key;
 }
 
 }  // namespace
@@ -54,6 +72,19 @@ std::vector<MenuOffer> WithheldOf(const Explanation& explanation) {
   std::vector<MenuOffer> withheld;
   if (!explanation.opens) return withheld;
   const auto& nodes = explanation.nodes;
+  const auto above = NearestAbove(nodes);
+  // A withheld entry with a shown namesake at the same place is not offered. Only shown
+  // entries that share a withheld entry's text can be one.
+  std::unordered_set<std::string_view> withheldTexts;
+  for (const auto& node : nodes) {
+    if (!node.shown) withheldTexts.insert(node.text);
+  }
+  std::unordered_set<std::string> shownPlaces;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (nodes[i].shown && withheldTexts.contains(nodes[i].text)) {
+      shownPlaces.insert(PlaceKey(nodes[i], Parents(nodes, above, i)));
+    }
+  }
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const auto& node = nodes[i];
     if (node.shown) continue;
@@ -61,8 +92,8 @@ std::vector<MenuOffer> WithheldOf(const Explanation& explanation) {
     offer.entry = node.entry;
     offer.text = node.text;
     offer.procedure = node.procedure;
-    offer.parents = Parents(nodes, i);
-    if (HasShownNamesake(nodes, i, offer.parents)) continue;
+    offer.parents = Parents(nodes, above, i);
+    if (shownPlaces.contains(PlaceKey(node, offer.parents))) continue;
     offer.plain = node.reasonPlain;
     offer.detail = node.reasonWords;
     if (node.reason == NodeReason::RightRefused) offer.askFor = node.procedure;
