@@ -76,6 +76,10 @@ void TreeList::setModel(QAbstractItemModel* model) {
       KeepHiddenCurrent(above);
       hiddenCurrent_ = before;
     }
+    // Laid out now rather than on the view's own timer: the scroll bar then learns its new
+    // range before the frame is painted, and one that is no longer needed is gone from that
+    // frame, instead of being painted once more and taken away in a frame of its own.
+    executeDelayedItemsLayout();
   });
 }
 

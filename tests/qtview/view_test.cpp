@@ -1333,6 +1333,43 @@ class ViewTest : public QObject {
     QCOMPARE(posted, 0);
   }
 
+  // A whole tree opened or closed at once gives the scroll bar its new range there and
+  // then, so the next frame shows a bar only where the rows need one.
+  void wholeTreeChangeSetsTheScrollBarAtOnce() {
+    qtview::TreeList tree;
+    auto* model = new qtview::TreeRowsModel(&tree);
+    tree.setModel(model);
+    qtview::TreeSync sync(
+        &tree, model, 1, [] { return true; }, [](UserAction) {});
+    // A root over 40 branches of one leaf each: more rows than fit when open, the root
+    // alone when closed.
+    constexpr int kBranches = 40;
+    static_assert(kBranches > qtview::TreeRowsModel::kRowsChangedOneByOne);
+    const auto levels = [](bool open) {
+      std::vector<std::int32_t> out{open ? 1 : -1};
+      for (int b = 0; b < kBranches; ++b) out.insert(out.end(), {open ? 2 : -2, 3});
+      return out;
+    };
+    std::vector<ListRow> rows;
+    for (const std::int32_t l : levels(false)) rows.push_back(ListRow{.text = "r", .level = l});
+    sync.ApplyRows(rows);
+    tree.resize(200, 200);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    QCoreApplication::processEvents();
+    const int closedMaximum = tree.verticalScrollBar()->maximum();
+    for (const bool open : {true, false, true}) {
+      sync.ApplyLevels(levels(open));
+      QCOMPARE(model->rowCount(), open ? 1 + 2 * kBranches : 1);
+      // Asked before any event is handled: no layout waits for the view's timer.
+      if (open) {
+        QVERIFY(tree.verticalScrollBar()->maximum() > closedMaximum);
+      } else {
+        QCOMPARE(tree.verticalScrollBar()->maximum(), closedMaximum);
+      }
+    }
+  }
+
  private:
   std::unique_ptr<qtview::ViewHub> hub_;
   std::unique_ptr<WindowThread> window_;
