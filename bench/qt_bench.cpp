@@ -23,6 +23,7 @@ BenchApp::BenchApp(int& argc, char** argv) : QApplication(argc, argv) {}
 
 void BenchApp::WatchFrame(std::function<bool()> ready) {
   ready_ = std::move(ready);
+  watched_ = nullptr;
   armed_ = true;
   painted_ = false;
   frameSeen_ = false;
@@ -30,10 +31,11 @@ void BenchApp::WatchFrame(std::function<bool()> ready) {
 
 namespace {
 
-bool IsRowsViewport(QObject* object) {
+bool IsRowsViewport(QObject* object, const QAbstractItemView* watched) {
   auto* widget = qobject_cast<QWidget*>(object);
   auto* view = widget ? qobject_cast<QAbstractItemView*>(widget->parentWidget()) : nullptr;
-  return view && view->viewport() == widget && view->model() && view->model()->rowCount() > 0;
+  return view && (!watched || view == watched) && view->viewport() == widget && view->model() &&
+         view->model()->rowCount() > 0;
 }
 
 }  // namespace
@@ -41,7 +43,8 @@ bool IsRowsViewport(QObject* object) {
 bool BenchApp::notify(QObject* receiver, QEvent* event) {
   if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
   if (receiver == arrivalReceiver_ && !arrivalAt_) arrivalAt_ = Clock::now();
-  if (armed_ && !painted_ && event->type() == QEvent::Paint && IsRowsViewport(receiver) && (!ready_ || ready_())) {
+  if (armed_ && !painted_ && event->type() == QEvent::Paint && IsRowsViewport(receiver, watched_) &&
+      (!ready_ || ready_())) {
     painted_ = true;
   }
   ++depth_;

@@ -4,6 +4,7 @@
 // GUI thread only.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <chrono>
 #include <cstdint>
@@ -25,6 +26,12 @@ class BenchApp final : public QApplication {
   // window's paint and its flush to the screen). With `ready`, only a paint made while
   // it holds counts: the frame that shows the change waited for, not one before it.
   void WatchFrame(std::function<bool()> ready = {});
+  // The same, counting only a paint of `view`'s rows: where two views stand side by side,
+  // the other's late repaint is not the frame waited for.
+  void WatchFrameOf(const QAbstractItemView* view) {
+    WatchFrame();
+    watched_ = view;
+  }
   bool FrameSeen() const { return frameSeen_; }
   // Also notes when `receiver` is next handed an event (nullptr: nothing to note).
   void WatchArrival(QObject* receiver) {
@@ -42,6 +49,7 @@ class BenchApp final : public QApplication {
   bool painted_ = false;
   bool frameSeen_ = false;
   std::function<bool()> ready_;
+  const QAbstractItemView* watched_ = nullptr;
   Clock::time_point frameAt_{};
   QObject* arrivalReceiver_ = nullptr;
   std::optional<Clock::time_point> arrivalAt_;

@@ -35,11 +35,11 @@ struct Step {
   std::vector<double> subject, baseline;
 };
 
-// Applies `change` and waits for the frame it repaints; the time in ms, or a negative
-// number when no frame came.
+// Applies `change` and waits for the frame that repaints `view`; the time in ms, or a
+// negative number when no frame came.
 template <class Fn>
-double ToFrame(BenchApp& app, Fn change) {
-  app.WatchFrame();
+double ToFrame(BenchApp& app, const QAbstractItemView* view, Fn change) {
+  app.WatchFrameOf(view);
   const auto t0 = Clock::now();
   change();
   if (!RunUntil([&] { return app.FrameSeen(); }, std::chrono::seconds(120))) return -1;
@@ -100,6 +100,11 @@ bool ViewScaleFigures(BenchApp& app, int repetitions) {
     plainTree->setGeometry(view->ControlWidget(list)->geometry());
     plainWindow->show();
     RunUntil([] { return false; }, std::chrono::milliseconds(200));  // both shown and painted
+    const auto* subjectTree = qobject_cast<const QAbstractItemView*>(view->ControlWidget(list));
+    if (!subjectTree) {
+      std::printf("view at scale, %zu rows: error: the menu's list is no item view\n", n);
+      return false;
+    }
 
     Step expand, collapse;
     bool ok = true;
@@ -112,16 +117,16 @@ bool ViewScaleFigures(BenchApp& app, int repetitions) {
           // are copied outside the timing.
           auto opened = openLevels;
           auto closed = closedLevels;
-          const double e = ToFrame(app, [&] { view->ApplyLevels(list, std::move(opened)); });
-          const double c2 = ToFrame(app, [&] { view->ApplyLevels(list, std::move(closed)); });
+          const double e = ToFrame(app, subjectTree, [&] { view->ApplyLevels(list, std::move(opened)); });
+          const double c2 = ToFrame(app, subjectTree, [&] { view->ApplyLevels(list, std::move(closed)); });
           ok = e >= 0 && c2 >= 0;
           if (ok && r > 0) {
             expand.subject.push_back(e);
             collapse.subject.push_back(c2);
           }
         } else {
-          const double e = ToFrame(app, [&] { plainModel->SetRows(VisibleRows(openPlain)); });
-          const double c2 = ToFrame(app, [&] { plainModel->SetRows(VisibleRows(closedPlain)); });
+          const double e = ToFrame(app, plainTree, [&] { plainModel->SetRows(VisibleRows(openPlain)); });
+          const double c2 = ToFrame(app, plainTree, [&] { plainModel->SetRows(VisibleRows(closedPlain)); });
           ok = e >= 0 && c2 >= 0;
           if (ok && r > 0) {
             expand.baseline.push_back(e);
