@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
 #include <tuple>
@@ -81,6 +82,41 @@ bool LettersInOrder(std::string_view letters, std::string_view folded, Mark mark
 struct Span {
   std::uint32_t start;
   std::uint32_t size;
+};
+
+// What a row's text must be to be the last part of a path of the recent list (the whole
+// path, or what follows one of its 0x1F): of one of those sizes, with the same mask of
+// characters. A row that is neither is in none of the paths, and its text is not read
+// to find out.
+class RecentEnds {
+ public:
+  explicit RecentEnds(const std::vector<std::string>& recent) {
+    for (const std::string_view r : recent) {
+      for (std::size_t from = 0;;) {
+        const std::string_view last = r.substr(from);
+        std::uint64_t mask = 0;
+        for (const char c : last) mask |= Bit(kFolding[static_cast<unsigned char>(c)]);
+        ends_.push_back({last.size(), mask});
+        if (last.size() < kSizes) sizes_.set(last.size());
+        const std::size_t separator = r.find('\x1F', from);
+        if (separator == std::string_view::npos) break;
+        from = separator + 1;
+      }
+    }
+  }
+  bool Possible(std::size_t size, std::uint64_t mask) const {
+    if (size < kSizes && !sizes_.test(size)) return false;
+    return std::any_of(ends_.begin(), ends_.end(), [&](const End& e) { return e.size == size && e.mask == mask; });
+  }
+
+ private:
+  struct End {
+    std::size_t size;
+    std::uint64_t mask;
+  };
+  static constexpr std::size_t kSizes = 256;
+  std::vector<End> ends_;
+  std::bitset<kSizes> sizes_;
 };
 
 template <class Add>
@@ -280,10 +316,15 @@ std::vector<QuickResult> QuickSearch::Find(std::string_view query, const std::ve
     int row;
   };
   std::vector<Hit> hits;
+  const RecentEnds ends(recent);
+  const auto recentPlace = [&](int i) {
+    const Key& k = keys_[static_cast<std::size_t>(i)];
+    return recent.empty() || !ends.Possible(k.size, k.mask) ? -1 : RecentPlace(i, recent);
+  };
   if (q.Empty()) {
     if (recent.empty()) return {};
     for (int i = 0; i < Size(); ++i) {
-      if (const int place = RecentPlace(i, recent); place >= 0) hits.push_back({place, QuickMatch::Letters, i});
+      if (const int place = recentPlace(i); place >= 0) hits.push_back({place, QuickMatch::Letters, i});
     }
   } else {
     // The rows whose mask holds every typed character, from the keys in one pass; the
@@ -293,7 +334,7 @@ std::vector<QuickResult> QuickSearch::Find(std::string_view query, const std::ve
     const auto match = [&](std::int32_t i) {
       QuickMatch kind;
       if (Matches(keys_[static_cast<std::size_t>(i)], q, kind)) {
-        hits.push_back({recent.empty() ? -1 : RecentPlace(i, recent), kind, i});
+        hits.push_back({recentPlace(i), kind, i});
       }
     };
     constexpr std::size_t kAhead = 8;
