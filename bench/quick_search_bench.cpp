@@ -7,8 +7,9 @@
 // - Setting the rows: the first time (the first Ctrl+K) and again unchanged (every later
 //   Ctrl+K), beside folding every text once.
 // - One keystroke to the repainted result list, beside a plain QListView refilled with
-//   the same number of plain-text rows and repainted. Goal: within 16 ms (one frame) and
-//   within 2x the plain list.
+//   the same number of plain-text rows and repainted: with no recent nodes, as for a new
+//   user, and with the 20 a clerk's recent list holds. Goal: within 16 ms (one frame) and
+//   within 2x the plain list, both ways.
 // - Ctrl+K to the painted panel, the first time and later.
 // - Accepting a leaf: its path by walking up its parents, beside indexing every row to
 //   ask the index (what the view did before).
@@ -142,7 +143,8 @@ int main(int argc, char** argv) {
     model->SetRows(rows);
     window.show();
     QApplication::processEvents();
-    kw::qtview::QuickSearchController controller(&window, [] { return std::vector<std::string>{}; });
+    std::vector<std::string> recent;
+    kw::qtview::QuickSearchController controller(&window, [&recent] { return recent; });
     auto* popup = controller.Popup();
     std::vector<double> opens;
     for (int r = 0; r < 6; ++r) {
@@ -170,35 +172,44 @@ int main(int argc, char** argv) {
     plainList.setModel(plainModel);
     plainList.show();
     QApplication::processEvents();
-    std::vector<double> keyed, plainKeyed;
-    int shown = 0;
-    for (int r = 0; r < kRuns; ++r) {
-      entry->setText(QStringLiteral("mov in"));
-      const auto t0 = Clock::now();
-      Key(entry, Qt::Key_V, QStringLiteral("v"));
-      // Laid out and painted now, as the next frame would show it.
-      list->doItemsLayout();
-      list->viewport()->repaint();
-      const auto t1 = Clock::now();
-      shown = list->model()->rowCount();
-      QStringList texts;
-      texts.reserve(shown);
-      for (int i = 0; i < shown; ++i) texts << list->model()->index(i, 0).data().toString() + QString::number(r);
-      const auto t2 = Clock::now();
-      plainModel->setStringList(texts);
-      plainList.doItemsLayout();
-      plainList.viewport()->repaint();
-      const auto t3 = Clock::now();
-      keyed.push_back(Ms(t0, t1));
-      plainKeyed.push_back(Ms(t2, t3));
+    // The recent list as full as the view keeps it: 20 nodes spread over the tree.
+    std::vector<std::string> clerks;
+    for (std::size_t k = 0; k < 20; ++k) {
+      clerks.push_back(
+          kw::qtview::QuickSearchController::PathOf(*model, static_cast<int>(1 + k * (rows.size() - 2) / 19)));
     }
-    const double k = Median(keyed), p = Median(plainKeyed);
-    const bool keyHeld = k <= 16.0 && k <= 2.0 * p;
-    std::printf(
-        "keystroke to the repainted list (%d results): %.2f ms (plain QListView refilled: %.2f ms), %.2fx "
-        "(goal: within 16 ms and 2x) %s\n",
-        shown, k, p, k / p, Held(keyHeld));
-    allHeld = allHeld && keyHeld;
+    for (const bool withRecent : {false, true}) {
+      recent = withRecent ? clerks : std::vector<std::string>{};
+      std::vector<double> keyed, plainKeyed;
+      int shown = 0;
+      for (int r = 0; r < kRuns; ++r) {
+        entry->setText(QStringLiteral("mov in"));
+        const auto t0 = Clock::now();
+        Key(entry, Qt::Key_V, QStringLiteral("v"));
+        // Laid out and painted now, as the next frame would show it.
+        list->doItemsLayout();
+        list->viewport()->repaint();
+        const auto t1 = Clock::now();
+        shown = list->model()->rowCount();
+        QStringList texts;
+        texts.reserve(shown);
+        for (int i = 0; i < shown; ++i) texts << list->model()->index(i, 0).data().toString() + QString::number(r);
+        const auto t2 = Clock::now();
+        plainModel->setStringList(texts);
+        plainList.doItemsLayout();
+        plainList.viewport()->repaint();
+        const auto t3 = Clock::now();
+        keyed.push_back(Ms(t0, t1));
+        plainKeyed.push_back(Ms(t2, t3));
+      }
+      const double k = Median(keyed), p = Median(plainKeyed);
+      const bool keyHeld = k <= 16.0 && k <= 2.0 * p;
+      std::printf(
+          "keystroke to the repainted list (%d results%s): %.2f ms (plain QListView refilled: %.2f ms), %.2fx "
+          "(goal: within 16 ms and 2x) %s\n",
+          shown, withRecent ? ", 20 recent nodes" : "", k, p, k / p, Held(keyHeld));
+      allHeld = allHeld && keyHeld;
+    }
     controller.Close();
 
     // Accepting a leaf: its path.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTextLayout>
 
 #include "qtview/qstring_latin1.hpp"
 
@@ -15,6 +16,37 @@ QFont PathFont(QFont font) {
   if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 0.85);
   return font;
 }
+
+// Room enough for any line: a line that is not wrapped takes its whole text anyway.
+constexpr qreal kRoom = 1 << 20;
+
+// `text` laid out on one line in `font`, as the painter's device measures it: shaped
+// once, for drawing and for its width alike.
+class OneLine {
+ public:
+  OneLine(const QString& text, const QFont& font, QPaintDevice* device) : layout_(text, font, device) {
+    // Kept after the layout, so that drawing does not shape the text again.
+    layout_.setCacheEnabled(true);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout_.setTextOption(option);
+    layout_.beginLayout();
+    line_ = layout_.createLine();
+    line_.setLineWidth(kRoom);
+    layout_.endLayout();
+  }
+  // The width in whole pixels, as QFontMetrics::horizontalAdvance gives it.
+  int Advance() const { return qRound(line_.horizontalAdvance()); }
+  bool Fits(int width) const { return line_.horizontalAdvance() <= width; }
+  // Drawn with its left end at `x` and its baseline at `baseline`.
+  void Draw(QPainter* painter, int x, int baseline) const {
+    layout_.draw(painter, QPointF(x, baseline - line_.ascent()));
+  }
+
+ private:
+  QTextLayout layout_;
+  QTextLine line_;
+};
 
 }  // namespace
 
@@ -135,7 +167,7 @@ void QuickResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   QFont plain = opt.font;
   QFont bold = opt.font;
   bold.setBold(true);
-  const QFontMetrics plainMetrics(plain), boldMetrics(bold);
+  const QFontMetrics plainMetrics(plain);
   int x = room.left();
   const int baseline = room.top() + plainMetrics.ascent();
   painter->setPen(ink);
@@ -152,10 +184,10 @@ void QuickResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     } else {
       while (end < text.size() && !(mark < r.marked.size() && static_cast<std::size_t>(r.marked[mark]) == end)) ++end;
     }
-    const QString run = FromLatin1(text.substr(at, end - at));
-    painter->setFont(isBold ? bold : plain);
-    painter->drawText(QPoint(x, baseline), run);
-    x += (isBold ? boldMetrics : plainMetrics).horizontalAdvance(run);
+    // Each run shaped once: drawn from its layout, the next one placed after its width.
+    const OneLine run(FromLatin1(text.substr(at, end - at)), isBold ? bold : plain, painter->device());
+    run.Draw(painter, x, baseline);
+    x += run.Advance();
     at = end;
   }
 
@@ -164,12 +196,17 @@ void QuickResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   if (!path.isEmpty()) {
     const QFont small = PathFont(opt.font);
     const QFontMetrics smallMetrics(small);
-    painter->setFont(small);
     QColor grey = ink;
     if (!selected) grey = opt.palette.color(group, QPalette::PlaceholderText);
     painter->setPen(grey);
-    painter->drawText(QPoint(room.left(), room.top() + plainMetrics.height() + smallMetrics.ascent()),
-                      smallMetrics.elidedText(path, Qt::ElideMiddle, room.width()));
+    const QPoint at(room.left(), room.top() + plainMetrics.height() + smallMetrics.ascent());
+    // A path that fits is drawn as laid out; one that does not loses its middle.
+    if (const OneLine whole(path, small, painter->device()); whole.Fits(room.width())) {
+      whole.Draw(painter, at.x(), at.y());
+    } else {
+      painter->setFont(small);
+      painter->drawText(at, smallMetrics.elidedText(path, Qt::ElideMiddle, room.width()));
+    }
   }
   painter->restore();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
 #include <tuple>
@@ -40,6 +41,14 @@ constexpr std::uint64_t Bit(char folded) {
   return std::uint64_t{1} << (36 + u % 28);
 }
 
+// Whether a word of a text (`size` characters at `word`) equals the typed word `w`
+// (`whole`) or starts with it. A typed word is never empty: its first letter is
+// compared before the rest.
+inline bool Fits(const char* word, std::size_t size, const std::string& w, bool whole) {
+  return (whole ? size == w.size() : size >= w.size()) && word[0] == w[0] &&
+         std::memcmp(word + 1, w.data() + 1, w.size() - 1) == 0;
+}
+
 // Each typed word on a word of the text, in order, the first that fits each time: whole
 // words when `whole`, else word starts. Calls `mark(start, length)` for each.
 template <class Mark>
@@ -49,8 +58,7 @@ bool WordsInOrder(const std::vector<std::string>& typed, std::string_view folded
   for (const auto& w : typed) {
     for (;; ++next) {
       if (next == wordCount) return false;
-      const std::string_view word(folded.data() + words[next].start, words[next].size);
-      if (whole ? word == w : word.starts_with(w)) break;
+      if (Fits(folded.data() + words[next].start, words[next].size, w, whole)) break;
     }
     mark(words[next].start, w.size());
     ++next;
@@ -74,6 +82,41 @@ bool LettersInOrder(std::string_view letters, std::string_view folded, Mark mark
 struct Span {
   std::uint32_t start;
   std::uint32_t size;
+};
+
+// What a row's text must be to be the last part of a path of the recent list (the whole
+// path, or what follows one of its 0x1F): of one of those sizes, with the same mask of
+// characters. A row that is neither is in none of the paths, and its text is not read
+// to find out.
+class RecentEnds {
+ public:
+  explicit RecentEnds(const std::vector<std::string>& recent) {
+    for (const std::string_view r : recent) {
+      for (std::size_t from = 0;;) {
+        const std::string_view last = r.substr(from);
+        std::uint64_t mask = 0;
+        for (const char c : last) mask |= Bit(kFolding[static_cast<unsigned char>(c)]);
+        ends_.push_back({last.size(), mask});
+        if (last.size() < kSizes) sizes_.set(last.size());
+        const std::size_t separator = r.find('\x1F', from);
+        if (separator == std::string_view::npos) break;
+        from = separator + 1;
+      }
+    }
+  }
+  bool Possible(std::size_t size, std::uint64_t mask) const {
+    if (size < kSizes && !sizes_.test(size)) return false;
+    return std::any_of(ends_.begin(), ends_.end(), [&](const End& e) { return e.size == size && e.mask == mask; });
+  }
+
+ private:
+  struct End {
+    std::size_t size;
+    std::uint64_t mask;
+  };
+  static constexpr std::size_t kSizes = 256;
+  std::vector<End> ends_;
+  std::bitset<kSizes> sizes_;
 };
 
 template <class Add>
@@ -131,7 +174,8 @@ bool MatchesText(const QuickQuery& query, std::string_view text, bool letters) {
 void QuickSearch::BeginRows(std::size_t count, std::size_t bytes) {
   next_ = 0;
   changed_ = false;
-  rows_.reserve(count);
+  keys_.reserve(count);
+  places_.reserve(count);
   texts_.reserve(bytes);
   folded_.reserve(bytes);
   // About three words a row: enough that the list grows once or not at all.
@@ -139,16 +183,17 @@ void QuickSearch::BeginRows(std::size_t count, std::size_t bytes) {
 }
 
 void QuickSearch::CutAt(std::size_t row) {
-  if (row < rows_.size()) {
-    const Row& first = rows_[row];
+  if (row < keys_.size()) {
+    const Key& first = keys_[row];
     texts_.resize(first.begin);
     folded_.resize(first.begin);
     wordList_.resize(first.words);
-    rows_.resize(row);
+    keys_.resize(row);
+    places_.resize(row);
   }
   // The open rows above: the row before and its parents.
   open_.clear();
-  for (auto p = static_cast<std::int32_t>(row) - 1; p >= 0; p = rows_[static_cast<std::size_t>(p)].parent) {
+  for (auto p = static_cast<std::int32_t>(row) - 1; p >= 0; p = places_[static_cast<std::size_t>(p)].parent) {
     open_.push_back(p);
   }
   std::reverse(open_.begin(), open_.end());
@@ -157,9 +202,9 @@ void QuickSearch::CutAt(std::size_t row) {
 void QuickSearch::AddRow(RowText row) {
   const std::int32_t depth = std::max(1, std::abs(row.level));
   if (!changed_) {
-    if (next_ < rows_.size()) {
-      const Row& had = rows_[next_];
-      if (had.depth == depth && had.size == row.text.size() &&
+    if (next_ < keys_.size()) {
+      const Key& had = keys_[next_];
+      if (places_[next_].depth == depth && had.size == row.text.size() &&
           std::memcmp(texts_.data() + had.begin, row.text.data(), row.text.size()) == 0) {
         ++next_;
         return;
@@ -168,11 +213,10 @@ void QuickSearch::AddRow(RowText row) {
     changed_ = true;
     CutAt(next_);
   }
-  Row r;
+  Key r;
   r.begin = static_cast<std::uint32_t>(texts_.size());
   r.size = static_cast<std::uint32_t>(row.text.size());
   r.words = static_cast<std::uint32_t>(wordList_.size());
-  r.depth = depth;
   texts_.append(row.text);
   folded_.resize(folded_.size() + row.text.size());
   char* out = folded_.data() + r.begin;
@@ -184,15 +228,18 @@ void QuickSearch::AddRow(RowText row) {
     wordList_.push_back({start, size});
   });
   r.wordCount = static_cast<std::uint32_t>(wordList_.size()) - r.words;
-  while (!open_.empty() && rows_[static_cast<std::size_t>(open_.back())].depth >= depth) open_.pop_back();
-  r.parent = open_.empty() ? -1 : open_.back();
-  open_.push_back(static_cast<std::int32_t>(rows_.size()));
-  rows_.push_back(r);
+  while (!open_.empty() && places_[static_cast<std::size_t>(open_.back())].depth >= depth) open_.pop_back();
+  Place place;
+  place.parent = open_.empty() ? -1 : open_.back();
+  place.depth = depth;
+  open_.push_back(static_cast<std::int32_t>(keys_.size()));
+  keys_.push_back(r);
+  places_.push_back(place);
   ++next_;
 }
 
 bool QuickSearch::EndRows() {
-  if (!changed_ && next_ < rows_.size()) {
+  if (!changed_ && next_ < keys_.size()) {
     CutAt(next_);
     changed_ = true;
   }
@@ -201,25 +248,35 @@ bool QuickSearch::EndRows() {
 }
 
 std::string_view QuickSearch::Text(int row) const {
-  const Row& r = rows_[static_cast<std::size_t>(row)];
+  const Key& r = keys_[static_cast<std::size_t>(row)];
   return std::string_view(texts_).substr(r.begin, r.size);
 }
 
-bool QuickSearch::Matches(const Row& row, const QuickQuery& query, QuickMatch& kind) const {
-  const std::string_view folded(folded_);
-  const Word* words = wordList_.data() + row.words;
-  const auto none = [](auto...) {};
-  // Whole words are word starts too: the weaker test first, the stronger only then.
-  if (WordsInOrder(query.words_, folded, words, row.wordCount, false, none)) {
-    kind = WordsInOrder(query.words_, folded, words, row.wordCount, true, none) ? QuickMatch::WholeWords
-                                                                                : QuickMatch::WordStarts;
+bool QuickSearch::Matches(const Key& key, const QuickQuery& query, QuickMatch& kind) const {
+  // One pass over the row's words follows both ways of matching the typed words at
+  // once: each typed word on the first word after the last one matched that it starts
+  // (word starts), and that it equals (whole words). Whole words are word starts too.
+  const char* folded = folded_.data();
+  const Word* words = wordList_.data() + key.words;
+  const auto& typed = query.words_;
+  std::size_t starts = 0, whole = 0;  // typed words matched each way
+  for (std::size_t k = 0; k < key.wordCount; ++k) {
+    const char* word = folded + words[k].start;
+    if (starts < typed.size() && Fits(word, words[k].size, typed[starts], false)) ++starts;
+    if (Fits(word, words[k].size, typed[whole], true) && ++whole == typed.size()) {
+      kind = QuickMatch::WholeWords;
+      return true;
+    }
+  }
+  if (starts == typed.size()) {
+    kind = QuickMatch::WordStarts;
     return true;
   }
   kind = QuickMatch::Letters;
-  return LettersInOrder(query.letters_, folded.substr(row.begin, row.size), none);
+  return LettersInOrder(query.letters_, std::string_view(folded + key.begin, key.size), [](std::size_t) {});
 }
 
-std::vector<int> QuickSearch::Marked(const Row& row, const QuickQuery& query, QuickMatch kind) const {
+std::vector<int> QuickSearch::Marked(const Key& row, const QuickQuery& query, QuickMatch kind) const {
   std::vector<int> marked;
   marked.reserve(query.letters_.size());
   const std::string_view folded(folded_);
@@ -259,19 +316,42 @@ std::vector<QuickResult> QuickSearch::Find(std::string_view query, const std::ve
     int row;
   };
   std::vector<Hit> hits;
+  const RecentEnds ends(recent);
+  const auto recentPlace = [&](int i) {
+    const Key& k = keys_[static_cast<std::size_t>(i)];
+    return recent.empty() || !ends.Possible(k.size, k.mask) ? -1 : RecentPlace(i, recent);
+  };
   if (q.Empty()) {
     if (recent.empty()) return {};
     for (int i = 0; i < Size(); ++i) {
-      if (const int place = RecentPlace(i, recent); place >= 0) hits.push_back({place, QuickMatch::Letters, i});
+      if (const int place = recentPlace(i); place >= 0) hits.push_back({place, QuickMatch::Letters, i});
     }
   } else {
-    for (int i = 0; i < Size(); ++i) {
-      const Row& row = rows_[static_cast<std::size_t>(i)];
-      if ((row.mask & q.mask_) != q.mask_) continue;
+    // The rows whose mask holds every typed character, from the keys in one pass; the
+    // words and text of each are asked for from memory when its key is read and read a
+    // few such rows later, so that fetching them overlaps instead of waiting for each
+    // row in turn.
+    const auto match = [&](std::int32_t i) {
       QuickMatch kind;
-      if (!Matches(row, q, kind)) continue;
-      hits.push_back({recent.empty() ? -1 : RecentPlace(i, recent), kind, i});
+      if (Matches(keys_[static_cast<std::size_t>(i)], q, kind)) {
+        hits.push_back({recentPlace(i), kind, i});
+      }
+    };
+    constexpr std::size_t kAhead = 8;
+    std::array<std::int32_t, kAhead> pending{};
+    std::size_t held = 0;
+    const Key* keys = keys_.data();
+    const std::size_t count = keys_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if ((keys[i].mask & q.mask_) != q.mask_) continue;
+      __builtin_prefetch(wordList_.data() + keys[i].words);
+      __builtin_prefetch(folded_.data() + keys[i].begin);
+      std::int32_t& slot = pending[held % kAhead];
+      if (held >= kAhead) match(slot);
+      slot = static_cast<std::int32_t>(i);
+      ++held;
     }
+    for (std::size_t k = held > kAhead ? held - kAhead : 0; k < held; ++k) match(pending[k % kAhead]);
   }
   const auto key = [](const Hit& h) {
     return std::tuple(h.recent < 0 ? 1 : 0, h.recent, static_cast<int>(h.kind), h.row);
@@ -287,7 +367,7 @@ std::vector<QuickResult> QuickSearch::Find(std::string_view query, const std::ve
     r.row = h.row;
     r.match = h.kind;
     r.recent = h.recent;
-    if (!q.Empty()) r.marked = Marked(rows_[static_cast<std::size_t>(h.row)], q, h.kind);
+    if (!q.Empty()) r.marked = Marked(keys_[static_cast<std::size_t>(h.row)], q, h.kind);
     results.push_back(std::move(r));
   }
   return results;

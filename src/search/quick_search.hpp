@@ -7,10 +7,10 @@
 //
 // The rows are indexed once and kept while they stay the same: all the texts, folded,
 // lie in one buffer and the starts and lengths of their words in another, and each row
-// holds a mask of the characters it contains, so that a search passes over a row that
-// lacks one of the typed characters without reading its text. Setting the same rows
-// again costs one comparison per row; rows changed from some row on are indexed again
-// from there.
+// holds a mask of the characters it contains, in a list of its own with where its text
+// and words lie: a search reads that list from end to end and the texts and words only
+// of the rows that hold every typed character. Setting the same rows again costs one
+// comparison per row; rows changed from some row on are indexed again from there.
 // Texts are Latin-1. Plain data: any thread, one at a time.
 #pragma once
 
@@ -84,38 +84,43 @@ class QuickSearch {
   std::string Path(int row) const;
   // The rows above `row`, the top first.
   std::vector<int> Ancestors(int row) const;
-  int Parent(int row) const { return rows_[static_cast<std::size_t>(row)].parent; }
+  int Parent(int row) const { return places_[static_cast<std::size_t>(row)].parent; }
   std::string_view Text(int row) const;
-  int Size() const { return static_cast<int>(rows_.size()); }
+  int Size() const { return static_cast<int>(keys_.size()); }
 
  private:
-  struct Row {
+  // What a search reads of every row.
+  struct Key {
     std::uint64_t mask = 0;   // the characters the folded text holds, one bit per class
     std::uint32_t begin = 0;  // in texts_ and folded_
     std::uint32_t size = 0;
-    std::uint32_t words = 0;  // the first of its words in words_
+    std::uint32_t words = 0;  // the first of its words in wordList_
     std::uint32_t wordCount = 0;
-    std::int32_t parent = -1;
-    std::int32_t depth = 1;
   };
   struct Word {
     std::uint32_t start = 0;  // in folded_
     std::uint32_t size = 0;
+  };
+  // Where the row lies in the tree.
+  struct Place {
+    std::int32_t parent = -1;
+    std::int32_t depth = 1;
   };
 
   void BeginRows(std::size_t count, std::size_t bytes);
   void AddRow(RowText row);
   bool EndRows();
   void CutAt(std::size_t row);
-  // The kind of match of `row` for `query`, or false.
-  bool Matches(const Row& row, const QuickQuery& query, QuickMatch& kind) const;
-  std::vector<int> Marked(const Row& row, const QuickQuery& query, QuickMatch kind) const;
+  // The kind of match of a row for `query`, or false; the characters it marks.
+  bool Matches(const Key& key, const QuickQuery& query, QuickMatch& kind) const;
+  std::vector<int> Marked(const Key& key, const QuickQuery& query, QuickMatch kind) const;
   int RecentPlace(int row, const std::vector<std::string>& recent) const;
 
+  std::vector<Key> keys_;
+  std::vector<Place> places_;
   std::string texts_;   // every row's text, one after another
   std::string folded_;  // the same, folded
   std::vector<Word> wordList_;
-  std::vector<Row> rows_;
   // While rows are being set: the next row, whether one differed, the open rows above.
   std::size_t next_ = 0;
   bool changed_ = false;
