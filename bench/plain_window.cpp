@@ -287,6 +287,18 @@ void FlatRowsModel::SetRows(std::vector<QString> rows) {
   endResetModel();
 }
 
+void FlatRowsModel::ChangeRows(std::vector<QString> rows) {
+  emit layoutAboutToBeChanged();
+  rows_ = std::move(rows);
+  // The rows the view holds on to keep their places, those past the end are let go.
+  const QModelIndexList from = persistentIndexList();
+  QModelIndexList to;
+  to.reserve(from.size());
+  for (const QModelIndex& at : from) to.push_back(index(at.row(), 0));
+  changePersistentIndexList(from, to);
+  emit layoutChanged();
+}
+
 int FlatRowsModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }

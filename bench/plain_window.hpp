@@ -108,7 +108,11 @@ std::vector<QString> VisibleRows(const std::vector<LayoutRow>& rows);
 class FlatRowsModel final : public QAbstractListModel {
  public:
   using QAbstractListModel::QAbstractListModel;
+  // A reset of the model.
   void SetRows(std::vector<QString> rows);
+  // One layout change of the whole list instead, as a model whose view keeps its current
+  // row through the change tells it.
+  void ChangeRows(std::vector<QString> rows);
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 

@@ -1,8 +1,9 @@
 // The view at scale: the menu window's view with its tree list fed with the generated
 // trees of the scale figures (10^4 and 10^5 rows), Expand all and Collapse all as the
-// module sends them (the rows kept, every level handed over again with the signs changed), each to the
-// repainted frame; beside a plain QTreeView on the least flat model of the rows it shows,
-// all of them replaced at once, in the same process and in turn.
+// module sends them (the rows kept, every level handed over again with the signs
+// changed), each to the repainted frame; beside a plain QTreeView in the list's font on
+// the least flat model of the rows it shows, all of them changed in one layout change,
+// in the same process and in turn.
 #include <QTreeView>
 #include <QWidget>
 #include <cstdio>
@@ -94,10 +95,21 @@ bool ViewScaleFigures(BenchApp& app, int repetitions) {
     plainTree->setHeaderHidden(true);
     plainTree->setUniformRowHeights(true);
     plainTree->setRootIsDecorated(false);
+    // The same rows on screen, in the same font.
+    plainTree->setFont(view->ControlWidget(list)->font());
     auto* plainModel = new FlatRowsModel(plainTree);
     plainModel->SetRows(VisibleRows(closedPlain));
     plainTree->setModel(plainModel);
     plainTree->setGeometry(view->ControlWidget(list)->geometry());
+    // The plain view's change, as the menu's list takes its own: one layout change of the
+    // whole list, laid out at once, so that its first frame after the change shows the
+    // scroll bar as it now is. Left to the view's own timer, the layout would often run
+    // in the paint, the scroll bar come right only in a frame after the one timed, and
+    // that frame fall into the next step's timing.
+    const auto changePlain = [&](const std::vector<LayoutRow>& rows) {
+      plainModel->ChangeRows(VisibleRows(rows));
+      plainTree->doItemsLayout();
+    };
     plainWindow->show();
     RunUntil([] { return false; }, std::chrono::milliseconds(200));  // both shown and painted
     const auto* subjectTree = qobject_cast<const QAbstractItemView*>(view->ControlWidget(list));
@@ -125,8 +137,8 @@ bool ViewScaleFigures(BenchApp& app, int repetitions) {
             collapse.subject.push_back(c2);
           }
         } else {
-          const double e = ToFrame(app, plainTree, [&] { plainModel->SetRows(VisibleRows(openPlain)); });
-          const double c2 = ToFrame(app, plainTree, [&] { plainModel->SetRows(VisibleRows(closedPlain)); });
+          const double e = ToFrame(app, plainTree, [&] { changePlain(openPlain); });
+          const double c2 = ToFrame(app, plainTree, [&] { changePlain(closedPlain); });
           ok = e >= 0 && c2 >= 0;
           if (ok && r > 0) {
             expand.baseline.push_back(e);
@@ -139,7 +151,7 @@ bool ViewScaleFigures(BenchApp& app, int repetitions) {
       std::printf("view at scale, %zu rows: error: no repainted frame in time\n", n);
       return false;
     }
-    const std::string baseline = "a plain QTreeView on a flat model of the rows it shows, all replaced";
+    const std::string baseline = "a plain QTreeView on a flat model of the rows it shows, all changed at once";
     const std::string rows = std::to_string(n) + " rows";
     const double re = PrintPair("view, expand all, " + rows + ", to the repainted frame", Median(expand.subject),
                                 Median(expand.baseline), baseline);

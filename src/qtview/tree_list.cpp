@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -117,9 +118,38 @@ int TreeList::BranchMarkAt(const QPoint& pos) const {
   return style()->subElementRect(QStyle::SE_TreeViewDisclosureItem, &opt, this).contains(pos) ? flat : -1;
 }
 
+QPalette TreeList::RowPalette(const QPalette& base, const QModelIndex& index) const {
+  const TreeRowsModel* rows = Rows();
+  const int flat = rows ? rows->FlatOf(index) : -1;
+  QPalette palette = base;
+  if (flat < 0) {
+    TreeRowDelegate::UseRowColours(palette, index);
+    return palette;
+  }
+  // A list's rows seldom have more than a few colours; past that, the palettes are made
+  // again as the rows come.
+  constexpr std::size_t kKept = 8;
+  if (base.cacheKey() != paletteBase_ || palettes_.size() >= kKept) {
+    palettes_.clear();
+    paletteBase_ = base.cacheKey();
+  }
+  const ListRow& row = rows->Rows()[static_cast<std::size_t>(flat)];
+  const auto kept = std::find_if(palettes_.begin(), palettes_.end(), [&row](const ColouredPalette& p) {
+    return p.fg == row.selectedFg && p.bg == row.selectedBg;
+  });
+  if (kept != palettes_.end()) {
+    palette = kept->palette;
+  } else {
+    TreeRowDelegate::UseRowColours(palette, index);
+    palettes_.push_back({row.selectedFg, row.selectedBg, palette});
+  }
+  palette.setCurrentColorGroup(base.currentColorGroup());
+  return palette;
+}
+
 void TreeList::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   QStyleOptionViewItem opt = option;
-  TreeRowDelegate::UseRowColours(opt.palette, index);
+  opt.palette = RowPalette(option.palette, index);
   QTreeView::drawRow(painter, opt, index);
 }
 

@@ -9,7 +9,11 @@
 // GUI thread.
 #pragma once
 
+#include <QPalette>
 #include <QTreeView>
+#include <vector>
+
+#include "runtime/bindings.hpp"
 
 namespace kw::qtview {
 
@@ -70,11 +74,22 @@ class TreeList final : public QTreeView {
   void KeepHiddenCurrent(int flat);
   // The chosen row that is current, shown or not; -1 when the current row is not chosen.
   int ChosenCurrent() const;
+  // `base` with the selected colours of the row at `index`. Rows of the same colours are
+  // painted with one palette, not one made anew for each row: a style keys the pixmaps
+  // it keeps (a branch's arrow) by the palette, and would draw them again for every row.
+  QPalette RowPalette(const QPalette& base, const QModelIndex& index) const;
 
   int userMoving_ = 0;
   int hiddenCurrent_ = -1;  // the chosen row current while hidden, or -1
   int standingIn_ = 0;      // > 0 while the branch is made current in its place
   int beforeLayout_ = -1;   // the chosen current row before a change of the whole list
+
+  struct ColouredPalette {
+    Colour fg, bg;  // the rows' selected colours
+    QPalette palette;
+  };
+  mutable qint64 paletteBase_ = 0;  // the cache key of the palette they were made from
+  mutable std::vector<ColouredPalette> palettes_;
 };
 
 }  // namespace kw::qtview

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
@@ -1331,6 +1332,110 @@ class ViewTest : public QObject {
     QVERIFY(!row42.isValid());
     QCOMPARE(model->FlatOf(root), 0);
     QCOMPARE(posted, 0);
+  }
+
+  // A list paints its rows as a new list with the same rows, palette and chosen row
+  // would, whatever it painted before: the selected colours a row names, under its marks
+  // too, or the palette's where it names none, its marks and its text, after the list's
+  // palette, the rows' colours and the chosen row changed.
+  void rowsPaintAsInANewList() {
+    const auto rows = [](bool recoloured) {
+      std::vector<ListRow> out;
+      for (int i = 0; i < 12; ++i) {
+        ListRow row{.text = "fila " + std::to_string(i), .level = std::int32_t{1} + i % 3};
+        if (i % 4 == 1) row.selectedBg = Rgb(0, 160, 0);
+        if (i % 4 == 2) row.normalFg = Rgb(0, 0, 200);
+        if (i % 4 == 3) row.selectedFg = row.selectedBg = kNoColour;
+        if (recoloured && i == 1) row.selectedFg = Rgb(255, 255, 0);
+        if (recoloured && i == 3) row.selectedBg = Rgb(120, 0, 120);
+        out.push_back(std::move(row));
+      }
+      out[4].level = -2;  // a closed branch: the rows under it do not show
+      return out;
+    };
+    QPalette other = QApplication::palette();
+    other.setColor(QPalette::Highlight, QColor(230, 120, 0));
+    other.setColor(QPalette::HighlightedText, QColor(0, 0, 80));
+    other.setColor(QPalette::Base, QColor(250, 250, 210));
+    other.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    struct Step {
+      const char* name;
+      bool otherPalette, recoloured;
+      int chosen;  // flat row
+    };
+    // clang-format off
+    const Step steps[] = {
+        {"a row of its own colours",       false, false, 1},
+        {"a row with none: the palette's", false, false, 3},
+        {"the list's palette changed",     true,  false, 3},
+        {"the rows' colours changed",      true,  true,  3},
+        {"the palette back",               false, true,  1},
+    };
+    // clang-format on
+    // Fusion draws a branch's arrow alone; Windows draws lines and boxes too.
+    const char* const styleNames[] = {"Fusion", "Windows"};
+    std::vector<std::unique_ptr<QStyle>> styles;
+    for (const char* name : styleNames) {
+      styles.emplace_back(QStyleFactory::create(QLatin1String(name)));
+      QVERIFY2(styles.back(), name);
+    }
+    // Both lists in one window, neither with the focus: the same window state for both.
+    QWidget window;
+    window.resize(500, 240);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    struct List {
+      qtview::TreeList* tree;
+      qtview::TreeRowsModel* model;
+      List(QWidget* window, int left, QStyle* style)
+          : tree(new qtview::TreeList(window)), model(new qtview::TreeRowsModel(tree)) {
+        tree->setStyle(style);
+        tree->setFocusPolicy(Qt::NoFocus);
+        tree->setModel(model);
+        tree->setItemDelegate(new qtview::TreeRowDelegate(tree));
+        tree->setHeaderHidden(true);
+        tree->setUniformRowHeights(true);
+        tree->setSelectionMode(QAbstractItemView::SingleSelection);
+        tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+        tree->setIndentation(16);
+        tree->setGeometry(left, 10, 240, 220);
+        tree->show();
+      }
+      QImage Shows(const Step& step, const std::vector<ListRow>& rows, const QPalette& other) const {
+        tree->setPalette(step.otherPalette ? other : QPalette());
+        model->SetRows(rows);
+        tree->setCurrentIndex(model->IndexOfFlat(step.chosen));
+        QCoreApplication::processEvents();
+        return tree->grab().toImage();
+      }
+    };
+    for (std::size_t s = 0; s < styles.size(); ++s) {
+      QStyle* style = styles[s].get();
+      const List kept(&window, 0, style);
+      for (const Step& step : steps) {
+        const auto shown = rows(step.recoloured);
+        const QImage before = kept.Shows(step, shown, other);
+        const List fresh(&window, 250, style);
+        const QImage after = fresh.Shows(step, shown, other);
+        const bool same = before == after;
+        delete fresh.tree;
+        const std::string name = std::string(styleNames[s]) + ": " + step.name;
+        QVERIFY2(same, name.c_str());
+        if (style->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, kept.tree)) {
+          // Under the marks, at the row's left edge: the row's selected colour, or the
+          // palette's where it names none.
+          const ListRow& row = shown[static_cast<std::size_t>(step.chosen)];
+          const QRect at = kept.tree->visualRect(kept.model->IndexOfFlat(step.chosen));
+          const QColor under = before.pixelColor(kept.tree->viewport()->mapTo(kept.tree, QPoint(1, at.center().y())));
+          const QPalette& palette = kept.tree->palette();
+          QVERIFY2(row.selectedBg >= 0 ? under == qtview::ColourOf(row.selectedBg)
+                                       : under == palette.color(QPalette::Active, QPalette::Highlight) ||
+                                             under == palette.color(QPalette::Inactive, QPalette::Highlight),
+                   name.c_str());
+        }
+      }
+      delete kept.tree;
+    }
   }
 
   // A whole tree opened or closed at once gives the scroll bar its new range there and
