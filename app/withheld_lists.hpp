@@ -42,7 +42,7 @@ class WithheldLists final : public QObject {
   // nullptr otherwise.
   const qtview::WithheldOffers* Ready(ThreadNumber menu) const;
   // Waits for a list being made and ends the worker; nothing is made or delivered after.
-  // Before the siblings the lists ask go away.
+  // Called before the siblings that `make` asks go away.
   void Stop();
 
  protected:
