@@ -185,7 +185,9 @@ int main(int argc, char** argv) {
   // Traced, the siblings answer through kwomd-scenario's recording layer, so that the
   // trace holds what the runner's holds: every outside call and start, the module's
   // writes to the globals (not the stand-ins' nor their procedures'), and the return of
-  // KWOMD:TREEAPP; the host's own notifications are not the module's and are left out.
+  // KWOMD:TREEAPP; the host's own notifications and the questions of its explanations
+  // (ExplainForTheHost, which the layer does not record) are not the module's and are
+  // left out.
   kw::ErrorClass errors;
   kw::INIClass ini;
   kw::usercontext::RecordingSiblings recorded(siblings);
@@ -193,9 +195,7 @@ int main(int argc, char** argv) {
   if (traceFile) {
     tracer = std::make_unique<kw::trace::Tracer>(*traceFile, &errors, &ini);
     tracer->HideNotifications({kw::demo::kMenuEnded, kw::demo::kProcedureEnded});
-    recorded.SetListener([&tracer](const kw::usercontext::Call& call) {
-      if (!kw::demo::HostIsExplaining()) tracer->Called(call);
-    });
+    recorded.SetListener([&tracer](const kw::usercontext::Call& call) { tracer->Called(call); });
     kw::usercontext::SetGlobalWriteHook([&tracer, &siblings](std::string_view name, std::string_view value) {
       const auto procedures = siblings.RunningProcedures();
       if (std::find(procedures.begin(), procedures.end(), kw::threads::Current()) != procedures.end()) return;

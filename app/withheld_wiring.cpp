@@ -1,9 +1,8 @@
 #include "withheld_wiring.hpp"
 
+#include <QCoreApplication>
 #include <QObject>
-#include <memory>
 
-#include "explain/explanation.hpp"
 #include "host_window.hpp"
 #include "qtview/view_hub.hpp"
 #include "qtview/window_view.hpp"
@@ -11,48 +10,38 @@
 namespace kw::demo {
 namespace {
 
-thread_local bool tExplaining = false;
-
-// Of the shown entries the list reads only their place: their reasons and what accepting
-// each would do, most of an explanation's cost on a large catalogue, are not asked for.
-std::vector<explain::MenuOffer> WithheldNow() {
-  return explain::WithheldOf(ExplainForTheHost(explain::Scope::Withheld));
+void GiveTo(const qtview::ViewHub& hub, ThreadNumber menu, const qtview::WithheldOffers& offers) {
+  for (qtview::WindowView* view : hub.Views()) {
+    if (view->Thread() == menu) view->SetWithheld(offers);
+  }
 }
 
 }  // namespace
 
-explain::Explanation ExplainForTheHost(explain::Scope scope) {
-  tExplaining = true;
-  auto explanation = explain::Explain(0, scope);
-  tExplaining = false;
-  return explanation;
-}
-
-bool HostIsExplaining() { return tExplaining; }
-
-qtview::WithheldOffers WithheldForView(const std::vector<explain::MenuOffer>& withheld) {
-  qtview::WithheldOffers out;
-  out.reserve(withheld.size());
-  for (const auto& offer : withheld) {
-    out.push_back({offer.text, offer.parents, offer.plain, offer.detail, offer.askFor});
-  }
-  return out;
-}
-
 void OfferWithheldNames(HostWindow& host, qtview::ViewHub& hub, bool allowed) {
   if (!allowed) return;
-  // The list of the latest opening, for the menu's view whether it is made before or
-  // after the host hears that the menu opened.
-  auto latest = std::make_shared<qtview::WithheldOffers>();
-  auto give = [&host, latest](qtview::WindowView* view) {
-    if (view->Thread() == host.MenuThread()) view->SetWithheld(*latest);
-  };
-  QObject::connect(&host, &HostWindow::MenuOpened, &hub, [&hub, latest, give] {
-    // Rights and switches are read again at each opening, so the list is made anew.
-    *latest = WithheldForView(WithheldNow());
-    for (qtview::WindowView* view : hub.Views()) give(view);
+  // The list is made on the worker a moment after the host hears of the opening, from the
+  // user context as it stands then. While a menu is open, what changes in that context is
+  // the warehouse chosen, the control rights saved (for the next opening), the process name
+  // and the start filter; none of them decides or words a withheld entry, so the list is
+  // the one of that opening.
+  auto* lists = new WithheldLists(
+      WithheldOfTheMenu, [&hub](ThreadNumber menu, const qtview::WithheldOffers& offers) { GiveTo(hub, menu, offers); },
+      &host);
+  QObject::connect(&host, &HostWindow::MenuOpened, lists, [&host, &hub, lists] {
+    // Rights and switches are read again at each opening, so the list is made anew; the
+    // one of the opening before is not shown meanwhile.
+    const ThreadNumber menu = host.MenuThread();
+    GiveTo(hub, menu, {});
+    lists->Opened(menu);
   });
-  QObject::connect(&hub, &qtview::ViewHub::ViewOpened, &host, give);
+  // The view may open before or after the host hears that the menu opened.
+  QObject::connect(&hub, &qtview::ViewHub::ViewOpened, lists, [lists](qtview::WindowView* view) {
+    const qtview::WithheldOffers* ready = lists->Ready(view->Thread());
+    view->SetWithheld(ready ? *ready : qtview::WithheldOffers{});
+  });
+  // The lists ask the siblings, which go away once the loop has ended.
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, lists, [lists] { lists->Stop(); });
 }
 
 }  // namespace kw::demo

@@ -7,6 +7,7 @@ namespace kw::usercontext {
 namespace {
 
 thread_local int tInside = 0;
+thread_local int tUnrecorded = 0;
 
 struct Inside {
   Inside() { ++tInside; }
@@ -80,7 +81,12 @@ void RecordingSiblings::SetListener(std::function<void(const Call&)> listener) {
 
 bool RecordingSiblings::InsideStandIn() { return tInside > 0; }
 
+RecordingSiblings::Unrecorded::Unrecorded() { ++tUnrecorded; }
+
+RecordingSiblings::Unrecorded::~Unrecorded() { --tUnrecorded; }
+
 void RecordingSiblings::Record(Call call) {
+  if (tUnrecorded > 0) return;
   call.thread = threads::Current();
   std::function<void(const Call&)> listener;
   {

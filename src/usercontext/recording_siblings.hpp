@@ -67,6 +67,18 @@ class RecordingSiblings : public Siblings {
   // True on a thread while it runs inside one of this stand-in's operations.
   static bool InsideStandIn();
 
+  // While one lives on a thread, that thread's calls are answered as ever but neither
+  // recorded nor told to a listener, and the thread is not made known to the run-time
+  // (a recorded call notes its thread's number): for questions that a host asks on its
+  // own behalf, on a thread of its own, beside the module's.
+  class Unrecorded {
+   public:
+    Unrecorded();
+    ~Unrecorded();
+    Unrecorded(const Unrecorded&) = delete;
+    Unrecorded& operator=(const Unrecorded&) = delete;
+  };
+
   void Init(Sibling sibling, ErrorClass* errors, INIClass* ini) override;
   void Kill(Sibling sibling) override;
   FileManager& Access(std::string_view label) override;
