@@ -74,9 +74,40 @@ void SortByKeyBytes(KeyedText* first, KeyedText* last, std::uint64_t differ, Key
   if (from != first) std::copy(from, from + count, first);
 }
 
+void SortByKeys(KeyedText* first, KeyedText* last, std::size_t depth, KeyedText* scratch);
+
+// A run larger than the processor's nearer caches hold is split first by the highest
+// byte where its keys differ, in one pass, and each part is then ordered by itself:
+// ordered whole, a byte at a time, every pass over it would come from the farther caches.
+constexpr std::ptrdiff_t kSplitFrom = 4096;
+
+void SplitByHighestByte(KeyedText* first, KeyedText* last, std::uint64_t differ, std::size_t depth,
+                        KeyedText* scratch) {
+  unsigned shift = 56;
+  while (((differ >> shift) & 0xFF) == 0) shift -= 8;
+  std::uint32_t starts[257] = {};
+  for (const KeyedText* t = first; t != last; ++t) ++starts[((t->key >> shift) & 0xFF) + 1];
+  for (unsigned b = 0; b < 256; ++b) starts[b + 1] += starts[b];
+  std::uint32_t next[256];
+  std::copy(starts, starts + 256, next);
+  for (const KeyedText* t = first; t != last; ++t) scratch[next[(t->key >> shift) & 0xFF]++] = *t;
+  // Each part is ordered where it landed, the run's own room its scratch now, and copied
+  // back while it is at hand.
+  for (unsigned b = 0; b < 256; ++b) {
+    KeyedText* from = scratch + starts[b];
+    KeyedText* to = scratch + starts[b + 1];
+    if (to - from > 1) SortByKeys(from, to, depth, first + starts[b]);
+    std::copy(from, to, first + starts[b]);
+  }
+}
+
 void SortByKeys(KeyedText* first, KeyedText* last, std::size_t depth, KeyedText* scratch) {
   std::uint64_t differ = 0;
   for (const KeyedText* t = first; t != last; ++t) differ |= t->key ^ first->key;
+  if (differ != 0 && last - first >= kSplitFrom) {
+    SplitByHighestByte(first, last, differ, depth, scratch);
+    return;
+  }
   if (differ != 0) {
     unsigned bytes = 0;
     for (unsigned shift = 0; shift < 64; shift += 8) {

@@ -32,6 +32,10 @@ std::string_view AsListText(std::string_view text) {
   return text.substr(0, std::min(text.find('\0'), decltype(TextRecord::TEXTO)::kCapacity));
 }
 
+void SetIfChanged(std::int32_t& field, std::int32_t value) {
+  if (field != value) field = value;
+}
+
 void SetFromEntry(NodeRecord& node, const CatalogueEntry& entry, std::string_view proceso) {
   node.TEXTO = entry.text;
   node.LEVEL = entry.level;
@@ -140,13 +144,16 @@ void FinishNodes(ProcedureData& data) {
     const Ahead mine = ahead[i % kHashAhead];
     if (i + kHashAhead <= n) hashAhead(i + kHashAhead);
     auto& node = qprc.MutableAt(i);
+    // A field is written only where it changes: finishing a tree finished before leaves
+    // its records' cache lines clean, with nothing to write back to memory.
     char orden[12];
-    node.ORDEN = Orden(i, orden);
+    const decltype(node.ORDEN) number = Orden(i, orden);
+    if (!(node.ORDEN == number)) node.ORDEN = number;
     if (node.LEVEL == 0) node.LEVEL = 2;
-    node.NORMALFG = kNodeNormalFg;
-    node.NORMALBG = kNodeNormalBg;
-    node.SELECTEDFG = kNodeSelectedFg;
-    node.SELECTEDBG = kNodeSelectedBg;
+    SetIfChanged(node.NORMALFG, kNodeNormalFg);
+    SetIfChanged(node.NORMALBG, kNodeNormalBg);
+    SetIfChanged(node.SELECTEDFG, kNodeSelectedFg);
+    SetIfChanged(node.SELECTEDBG, kNodeSelectedBg);
     index.Add(node.TEXTO.View().substr(0, mine.size), mine.hash, node.LEVEL);
     sameIcon = sameIcon && node.ICONO == icon;
   }

@@ -1,7 +1,8 @@
 // The text list that the build's last steps make from whatever the node queue holds:
 // each distinct text once, as the list's record keeps it, in Latin-1 byte order; for a
-// small tree and for large ones (the build orders a long run of texts a byte at a time,
-// a short one by comparing them), which must come out the same. Plain data: no thread,
+// small tree and for large ones (the build splits a very long run of texts by a byte
+// first, orders a long run a byte at a time, a short one by comparing them), which must
+// come out the same. Plain data: no thread,
 // no window.
 #include <gtest/gtest.h>
 
@@ -109,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TextLists,
                                            ListCase{"LargeWithRepeats", 120, 3},       // 360 nodes, 120 texts
                                            ListCase{"LargeManyRepeats", 700, 5},
                                            // runs of thousands and of a thousand: a byte at a time
-                                           ListCase{"ThousandsOrderedByBytes", 6000, 2}),
+                                           ListCase{"ThousandsOrderedByBytes", 6000, 2},
+                                           // parts of thousands split again before they are ordered
+                                           ListCase{"TensOfThousandsSplitFirst", 36000, 1}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // Texts that are each other's beginnings, ending on and around every eighth character
