@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -79,20 +80,26 @@ QFont FontOf(const QString& family, double points, bool bold, const QFont& base)
   return font;
 }
 
+// The family a font is drawn in: the one asked for, or what the program's substitutions
+// and the system's font configuration put in its place. A plain program names the font
+// it shows; one that named the family the menu asks for would show another font in a
+// process without the view's substitutions.
+QString ShownFamily(const QFont& font) { return QFontInfo(font).family(); }
+
 }  // namespace
 
 WindowLayout LayoutOf(const QWidget& window) {
   WindowLayout layout;
   layout.title = window.windowTitle();
   layout.size = window.size();
-  layout.fontFamily = window.font().family();
+  layout.fontFamily = ShownFamily(window.font());
   layout.points = window.font().pointSizeF();
   for (QObject* child : window.children()) {
     auto* widget = qobject_cast<QWidget*>(child);
     if (!widget || widget->isHidden() || widget->isWindow()) continue;
     ControlLayout c;
     c.at = widget->geometry();
-    c.fontFamily = widget->font().family();
+    c.fontFamily = ShownFamily(widget->font());
     c.points = widget->font().pointSizeF();
     c.bold = widget->font().bold();
     if (auto* tree = qobject_cast<QTreeView*>(widget)) {

@@ -38,7 +38,7 @@ struct ControlLayout {
   enum class Kind : std::uint8_t { Button, Tree, DropList, Tabs, Check, Entry };
   Kind kind = Kind::Button;
   QRect at;
-  QString fontFamily;
+  QString fontFamily;  // the family it is drawn in (see LayoutOf)
   double points = 0;
   bool bold = false;
   QString text;         // a button's or check box's text
@@ -57,7 +57,7 @@ struct LayoutRow {
 struct WindowLayout {
   QString title;
   QSize size;
-  QString fontFamily;
+  QString fontFamily;  // the family it is drawn in (see LayoutOf)
   double points = 0;
   std::vector<ControlLayout> controls;
   std::vector<LayoutRow> rows;  // the (first) tree's rows

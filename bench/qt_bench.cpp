@@ -15,6 +15,7 @@
 
 #include "bench_support.hpp"
 #include "module/module_frame.hpp"
+#include "qtview/look_assets.hpp"
 #include "runtime/threads.hpp"
 
 namespace kw::bench {
@@ -125,6 +126,9 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   BenchApp app(qtArgc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  // Set up as a host sets itself up before its first window: the menu's faces are drawn
+  // in the free faces a user sees.
+  kw::qtview::InstallFontSubstitutions();
   if (!cold.empty()) return ColdOpenChild(app, cold, layout) ? 0 : 1;
 
   bool held = true;

@@ -88,6 +88,7 @@ bool RunOnce(const std::string& probe, std::vector<std::string> argv, Sample& sa
   std::ifstream in(out);
   long long ns = 0;
   long long appNs = 0;
+  long peakKib = 0;
   if (!(in >> ns >> sample.width >> sample.height >> appNs)) {
     std::fprintf(stderr, "kwomd_startup: %s ended without a painted tree\n", argv[0].c_str());
     return false;
@@ -95,7 +96,9 @@ bool RunOnce(const std::string& probe, std::vector<std::string> argv, Sample& sa
   std::remove(out.c_str());
   sample.ms = static_cast<double>(ns) / 1e6;
   sample.appMs = static_cast<double>(appNs) / 1e6;
-  sample.mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  // The peak up to the frame, as the probe read it then; else the peak of the whole run.
+  if (!(in >> peakKib) || peakKib <= 0) peakKib = usage.ru_maxrss;
+  sample.mib = static_cast<double>(peakKib) / 1024.0;
   return true;
 }
 

@@ -16,14 +16,21 @@ set(KWOMD_GENERATED_INCLUDE_DIR ${PROJECT_BINARY_DIR}/generated/src)
 set(KWOMD_INSTALLED_INCLUDE_DIR ${PROJECT_BINARY_DIR}/generated/include)
 set_property(GLOBAL PROPERTY KWOMD_INSTALLED_HEADERS "")
 
-# The library's dynamic symbols are those its version script cmake/TARGET.map names: the
-# exported API of its namespace (or, for libkwomd, the three entry points). The script
-# only keeps the copies of standard-library templates local; what is exported at all is
-# decided by the export macros.
-function(kwomd_version_script target)
+# The shared libraries of the build tree, all in one folder, as they are installed: a
+# program run from the build tree looks for each library it needs (Qt's and the C++
+# run-time's too) in every folder of its RUNPATH before the system's, so one folder
+# instead of one per library spares it those looks in the others at every start.
+set(KWOMD_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
+
+# How each of the project's shared libraries is linked. Its dynamic symbols are those its
+# version script cmake/TARGET.map names: the exported API of its namespace (or, for
+# libkwomd, the three entry points). The script only keeps the copies of standard-library
+# templates local; what is exported at all is decided by the export macros.
+function(kwomd_link_library target)
   set(map ${PROJECT_SOURCE_DIR}/cmake/${target}.map)
   target_link_options(${target} PRIVATE "LINKER:--version-script=${map}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
+  set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${KWOMD_LIBRARY_OUTPUT_DIRECTORY})
 endfunction()
 
 function(kwomd_shared_library target area)
@@ -49,7 +56,7 @@ function(kwomd_shared_library target area)
     VISIBILITY_INLINES_HIDDEN ON
     VERSION ${PROJECT_VERSION}
     SOVERSION ${KWOMD_SOVERSION})
-  kwomd_version_script(${target})
+  kwomd_link_library(${target})
 endfunction()
 
 function(kwomd_install_headers area component)

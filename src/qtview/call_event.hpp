@@ -41,10 +41,11 @@ class CallInbox {
   }
 
  private:
-  static QEvent::Type Kind() {
-    static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return kind;
-  }
+  // The event type that says calls are waiting, registered once in the process. Defined
+  // in the library: a copy inlined into a program and one in the library would each keep
+  // a guard of their own for the one type they share, register it twice from two
+  // threads, and the program would not know the first event the library posted.
+  static QEvent::Type Kind();
 
   QObject* receiver_;
   std::mutex mutex_;

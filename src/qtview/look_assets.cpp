@@ -3,9 +3,11 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -78,6 +80,19 @@ ReadOnce& Read() {
   return *read;
 }
 
+// The family a face is drawn in: the face itself when the system has it, else the first
+// of its substitutes that the system has. Qt comes to the same family from a missing face,
+// but only after working out the system's fallbacks for the missing one (a sort of every
+// installed font, for each style asked for), three times over for the menu's window
+// before its first frame.
+QString InstalledFamily(const QString& face) {
+  if (QFontDatabase::hasFamily(face)) return face;
+  const QStringList substitutes = QFont::substitutes(face);
+  const auto installed = std::find_if(substitutes.begin(), substitutes.end(),
+                                      [](const QString& family) { return QFontDatabase::hasFamily(family); });
+  return installed == substitutes.end() ? face : *installed;
+}
+
 }  // namespace
 
 void InstallFontSubstitutions() {
@@ -92,7 +107,7 @@ void InstallFontSubstitutions() {
 
 QFont FontOf(const FontDesc& desc, const QFont& fallback) {
   QFont font = fallback;
-  if (!desc.face.empty()) font.setFamily(FromLatin1(desc.face));
+  if (!desc.face.empty()) font.setFamily(InstalledFamily(FromLatin1(desc.face)));
   if (desc.points > 0) font.setPointSize(desc.points);
   font.setBold(desc.bold);
   return font;

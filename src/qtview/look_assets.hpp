@@ -16,7 +16,8 @@ namespace kw::qtview {
 // Registers the substitutions once; later calls do nothing.
 void InstallFontSubstitutions();
 
-// The font a description names; `fallback` stands for an empty face or a size of 0.
+// The font a description names; `fallback` stands for an empty face or a size of 0. A
+// face the system lacks is named by the substitute it is drawn in.
 QFont FontOf(const FontDesc& desc, const QFont& fallback);
 
 // An icon or a cursor by the file name the layout gives ("expandir.ico", "mano.cur");
