@@ -4,13 +4,16 @@
 // - Enter in the find entry, through the module's Find, to the frame that paints the
 //   found row selected.
 // Beside each, in the same process and in turn, a plain Qt window with the same button,
-// entry and a tree view on the least flat model of the rows it shows: the click or Enter
-// crosses to a worker thread that does the same work on a plain vector (levels made
-// positive; a scan over texts upper-cased once, the found row's branches opened) and
-// hands the rows it shows back to the GUI thread, as the menu's thread does.
+// entry and a tree view in the list's font on the least flat model of the rows it shows:
+// the click or Enter crosses to a worker thread that does the same work on a plain vector
+// (levels made positive; a scan over texts upper-cased once, the found row's branches
+// opened) and hands the rows it shows back to the GUI thread, as the menu's thread does,
+// where they replace the view's in one layout change, laid out at once. Every step, on
+// either side, starts with the last one's frames painted.
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <atomic>
 #include <cstdio>
@@ -55,13 +58,34 @@ void ResetMenu(menu::MenuData& data) {
   data.window->Display();
 }
 
+// Applies `change` and waits for the first frame that paints `view`'s rows while `ready`
+// holds; the time in ms, or a negative number when no frame came.
 template <class Fn>
-double ToFrame(BenchApp& app, std::function<bool()> ready, Fn change) {
-  app.WatchFrame(std::move(ready));
+double ToFrame(BenchApp& app, const QAbstractItemView* view, std::function<bool()> ready, Fn change) {
+  app.WatchFrame(std::move(ready), view);
   const auto t0 = Clock::now();
   change();
   if (!RunUntil([&] { return app.FrameSeen(); }, std::chrono::seconds(120))) return -1;
   return Ms(app.FrameAt() - t0);
+}
+
+// Lets the GUI thread finish what the last step left, until it has had nothing to do for a
+// while. A view whose scroll bar came or went paints its rows once more a frame later, its
+// column now of the new width; that frame is the last step's, and a user's next click
+// comes after it. Timer events of QTimer objects (the wait's own tick) do not count.
+bool SettleGui() {
+  class LastEvent final : public QObject {
+   public:
+    Clock::time_point at = Clock::now();
+    bool eventFilter(QObject* receiver, QEvent*) override {
+      if (qobject_cast<QTimer*>(receiver) == nullptr) at = Clock::now();
+      return false;
+    }
+  } last;
+  qApp->installEventFilter(&last);
+  const bool quiet = RunUntil([&] { return Clock::now() - last.at > std::chrono::milliseconds(10); });
+  qApp->removeEventFilter(&last);
+  return quiet;
 }
 
 bool ShowsRow(const QTreeView& tree, const QModelIndex& at) {
@@ -100,11 +124,19 @@ class PlainFinder {
     Collapse(rows_);
     model_->SetRows(VisibleRows(rows_));
 
+    // Every row changes in one layout change, as the menu's list takes Expand and Collapse
+    // All, and the view is laid out at once, as the list lays itself out: its first frame
+    // then shows the scroll bar as it now is. Left to the view's own timer, the layout ran
+    // in the paint whenever the window's repaint came first, and the scroll bar came or
+    // went only in a frame after the one timed.
     QObject::connect(expand_, &QPushButton::clicked, [this] {
       worker_.Post([this] {
         for (auto& r : rows_) r.level = std::abs(r.level);
         auto shown = VisibleRows(rows_);
-        OnGui([this, shown = std::move(shown)]() mutable { model_->SetRows(std::move(shown)); });
+        OnGui([this, shown = std::move(shown)]() mutable {
+          model_->ChangeRows(std::move(shown));
+          tree_->doItemsLayout();
+        });
       });
     });
     QObject::connect(collapse_, &QPushButton::clicked, [this] {
@@ -112,7 +144,8 @@ class PlainFinder {
         Collapse(rows_);
         auto shown = VisibleRows(rows_);
         OnGui([this, shown = std::move(shown)]() mutable {
-          model_->SetRows(std::move(shown));
+          model_->ChangeRows(std::move(shown));
+          tree_->doItemsLayout();
           tree_->setCurrentIndex(model_->index(0));
         });
       });
@@ -140,7 +173,8 @@ class PlainFinder {
           ++place;
         }
         OnGui([this, place, shown = std::move(shown)]() mutable {
-          model_->SetRows(std::move(shown));
+          // Scrolling to the row lays the view out first.
+          model_->ChangeRows(std::move(shown));
           const QModelIndex shownAt = model_->index(place);
           tree_->setCurrentIndex(shownAt);
           tree_->scrollTo(shownAt);
@@ -153,7 +187,7 @@ class PlainFinder {
   QPushButton* ExpandButton() const { return expand_; }
   QPushButton* CollapseButton() const { return collapse_; }
   QLineEdit* Entry() const { return entry_; }
-  const QTreeView& Tree() const { return *tree_; }
+  const QTreeView* Tree() const { return tree_; }
   const FlatRowsModel& Model() const { return *model_; }
 
  private:
@@ -220,7 +254,10 @@ bool FeltFigures(BenchApp& app, int repetitions) {
       RunUntil([] { return false; }, std::chrono::milliseconds(200));  // both shown and painted
 
       Samples expand, collapse, find;
-      const std::string findText = needle;
+      const QString findText = QString::fromLatin1(needle.data(), static_cast<qsizetype>(needle.size()));
+      // Each step starts where a user's next click or Enter would: the menu's thread
+      // waiting and the last frames of the step before painted, on both sides.
+      const auto settle = [&] { return host.Settle() && SettleGui(); };
       // The smaller tree thrice as often: its figures are the shorter and the noisier.
       const int reps = n == 10000 ? 3 * repetitions : repetitions;
       for (int r = 0; ok && r < reps + 1; ++r) {  // the first of each warms up
@@ -234,52 +271,57 @@ bool FeltFigures(BenchApp& app, int repetitions) {
               return RunUntil([&] {
                        return tree->currentIndex() == model->IndexOfFlat(0) && model->Rows().front().level < 0;
                      }) &&
-                     host.Settle();
+                     settle();
             };
             ok = reset();
             if (!ok) break;
             e = ToFrame(
-                app, [&] { return !model->Rows().empty() && model->Rows().front().level > 0; },
+                app, tree, [&] { return !model->Rows().empty() && model->Rows().front().level > 0; },
                 [&] { button(menu::MenuField::Button7)->click(); });
-            ok = e >= 0 && host.Settle();
+            ok = e >= 0 && settle();
             c = ok ? ToFrame(
-                         app, [&] { return !model->Rows().empty() && model->Rows().front().level < 0; },
+                         app, tree, [&] { return !model->Rows().empty() && model->Rows().front().level < 0; },
                          [&] { button(menu::MenuField::Button8)->click(); })
                    : -1;
-            ok = c >= 0 && host.Settle();
+            ok = c >= 0 && reset();
             if (!ok) break;
-            ok = reset();
-            entry->setText(QString::fromLatin1(findText.data(), static_cast<qsizetype>(findText.size())));
+            entry->setText(findText);
             entry->setFocus();
+            ok = settle();
             f = ok ? ToFrame(
-                         app, [&] { return ShowsRow(*tree, model->IndexOfFlat(target)); },
+                         app, tree, [&] { return ShowsRow(*tree, model->IndexOfFlat(target)); },
                          [&] { entry->returnPressed(); })
                    : -1;
-            ok = f >= 0 && host.Settle();
+            ok = f >= 0 && settle();
           } else {
+            const QTreeView* plainTree = plain.Tree();
             e = ToFrame(
-                app, [&] { return plain.Model().rowCount() == static_cast<int>(n); },
+                app, plainTree, [&] { return plain.Model().rowCount() == static_cast<int>(n); },
                 [&] { plain.ExpandButton()->click(); });
-            c = e >= 0
-                    ? ToFrame(
-                          app, [&] { return plain.Model().rowCount() == 1; }, [&] { plain.CollapseButton()->click(); })
-                    : -1;
-            plain.Entry()->setText(QString::fromLatin1(findText.data(), static_cast<qsizetype>(findText.size())));
-            f = c >= 0 ? ToFrame(
-                             app,
-                             [&] {
-                               const auto at = plain.Tree().currentIndex();
-                               return at.row() > 0 && ShowsRow(plain.Tree(), at);
-                             },
-                             [&] { plain.Entry()->returnPressed(); })
-                       : -1;
-            ok = e >= 0 && c >= 0 && f >= 0;
+            ok = e >= 0 && settle();
+            c = ok ? ToFrame(
+                         app, plainTree, [&] { return plain.Model().rowCount() == 1; },
+                         [&] { plain.CollapseButton()->click(); })
+                   : -1;
+            ok = c >= 0;
+            if (!ok) break;
+            plain.Entry()->setText(findText);
+            plain.Entry()->setFocus();
+            ok = settle();
+            f = ok ? ToFrame(
+                         app, plainTree,
+                         [&] {
+                           const auto at = plainTree->currentIndex();
+                           return at.row() > 0 && ShowsRow(*plainTree, at);
+                         },
+                         [&] { plain.Entry()->returnPressed(); })
+                   : -1;
             // Closed again for the next turn.
-            if (ok) {
-              ok = ToFrame(
-                       app, [&] { return plain.Model().rowCount() == 1; }, [&] { plain.CollapseButton()->click(); }) >=
-                   0;
-            }
+            ok = f >= 0 && settle() &&
+                 ToFrame(
+                     app, plainTree, [&] { return plain.Model().rowCount() == 1; },
+                     [&] { plain.CollapseButton()->click(); }) >= 0 &&
+                 settle();
           }
           if (ok && r > 0) {
             (menu ? expand.subject : expand.baseline).push_back(e);

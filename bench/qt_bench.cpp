@@ -22,9 +22,9 @@ namespace kw::bench {
 
 BenchApp::BenchApp(int& argc, char** argv) : QApplication(argc, argv) {}
 
-void BenchApp::WatchFrame(std::function<bool()> ready) {
+void BenchApp::WatchFrame(std::function<bool()> ready, const QAbstractItemView* view) {
   ready_ = std::move(ready);
-  watched_ = nullptr;
+  watched_ = view;
   armed_ = true;
   painted_ = false;
   frameSeen_ = false;

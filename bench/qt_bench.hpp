@@ -24,14 +24,11 @@ class BenchApp final : public QApplication {
   // From now on, the first paint of a tree list that shows rows marks a frame, which ends
   // when the outermost event being delivered at that moment has been handled (the
   // window's paint and its flush to the screen). With `ready`, only a paint made while
-  // it holds counts: the frame that shows the change waited for, not one before it.
-  void WatchFrame(std::function<bool()> ready = {});
-  // The same, counting only a paint of `view`'s rows: where two views stand side by side,
-  // the other's late repaint is not the frame waited for.
-  void WatchFrameOf(const QAbstractItemView* view) {
-    WatchFrame();
-    watched_ = view;
-  }
+  // it holds counts: the frame that shows the change waited for, not one before it. With
+  // `view`, only a paint of that view's rows: where two views stand side by side, the
+  // other's late repaint is not the frame waited for.
+  void WatchFrame(std::function<bool()> ready = {}, const QAbstractItemView* view = nullptr);
+  void WatchFrameOf(const QAbstractItemView* view) { WatchFrame({}, view); }
   bool FrameSeen() const { return frameSeen_; }
   // Also notes when `receiver` is next handed an event (nullptr: nothing to note).
   void WatchArrival(QObject* receiver) {
