@@ -1,10 +1,12 @@
 #include "qtview/view_hub.hpp"
 
 #include <QTimer>
+#include <mutex>
 
 #include "qtview/accessible.hpp"
 #include "qtview/queued_observer.hpp"
 #include "qtview/window_view.hpp"
+#include "runtime/threads.hpp"
 
 namespace kw::qtview {
 namespace {
@@ -68,14 +70,23 @@ void ViewHub::Open(std::uint64_t id, WindowLook look, WindowState state) {
   // Shown once its thread has done what it does on opening, so that the first frame
   // already has it all; a thread that takes long shows its window as it is.
   if (!state.hidden) {
-    view->ShowWhenReady();
+    view->ShowWhenReady([link = link_, id, thread = state.thread] {
+      // Run on the thread after what the view posted: once the thread has nothing more to
+      // do, its answer is with the view.
+      return threads::Post(thread, ThreadCall{[link, id] {
+                             threads::Queue().WhenIdle([link, id] {
+                               std::lock_guard lock(link->mutex);
+                               if (ViewHub* hub = link->hub) hub->Inbox().Post([hub, id] { hub->Ready(id); });
+                             });
+                           }});
+    });
     QTimer::singleShot(kShowAnywayMs, view, [view] { view->ShowIfWaiting(); });
   }
   emit ViewOpened(view);
 }
 
 void ViewHub::Ready(std::uint64_t id) {
-  if (auto* view = View(id)) view->ShowIfWaiting();
+  if (auto* view = View(id)) view->Ready();
 }
 
 void ViewHub::ProcedureStarted(ThreadNumber thread) {

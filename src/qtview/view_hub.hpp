@@ -54,7 +54,8 @@ class ViewHub final : public QObject {
   // For the observer, on the GUI thread.
   void Open(std::uint64_t id, WindowLook look, WindowState state);
   void Close(std::uint64_t id);
-  // The window's thread is done opening it: its view shows with all it was told.
+  // The window's thread has taken all it was given so far: once it has answered all the
+  // view posted while it waited, the view shows with all it was told.
   void Ready(std::uint64_t id);
   WindowView* View(std::uint64_t id) const;
 

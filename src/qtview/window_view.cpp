@@ -380,10 +380,26 @@ void WindowView::ProcedureStarted() {
   acceptedLeaf_.clear();
 }
 
+void WindowView::ShowWhenReady(std::function<bool()> askReady) {
+  showWhenReady_ = true;
+  askReady_ = std::move(askReady);
+  readyAwaited_ = 1;
+}
+
+void WindowView::Ready() {
+  if (showWhenReady_ && readyAwaited_ > 1) {
+    --readyAwaited_;
+    return;
+  }
+  ShowIfWaiting();
+}
+
 void WindowView::ShowIfWaiting() {
   DropStaleRows();
   if (!showWhenReady_) return;
   showWhenReady_ = false;
+  askReady_ = nullptr;
+  readyAwaited_ = 0;
   show();
 }
 
@@ -476,7 +492,9 @@ void WindowView::Post(UserAction action) {
                         std::holds_alternative<user::OpenBranch>(action) ||
                         std::holds_alternative<user::Accept>(action);
   if (!treeMove || FieldOf(action) != quickField_) acceptedLeaf_.clear();
-  static_cast<void>(threads::Post(thread_, std::move(action)));
+  if (!threads::Post(thread_, std::move(action))) return;
+  // The thread's answer to it is part of what the window first shows.
+  if (showWhenReady_ && askReady_ && askReady_()) ++readyAwaited_;
 }
 
 }  // namespace kw::qtview

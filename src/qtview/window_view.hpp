@@ -58,9 +58,15 @@ class WindowView final : public QWidget {
   void CloseFromModel();
   // Shows the window, restored if the user minimised it, in front and active.
   void BringToFront();
-  // The window opened holds back until it is ready: ShowIfWaiting shows it then (a
-  // message box asked, or the owner hiding or showing it, also ends the wait).
-  void ShowWhenReady() { showWhenReady_ = true; }
+  // The window opened holds back until it is ready: Ready shows it then, and ShowIfWaiting
+  // at once (a message box asked, or the owner hiding or showing it, also ends the wait).
+  // What the view posts to the thread meanwhile (the branches it opens above the row
+  // chosen on opening) belongs to the opening too: after each post `askReady` asks the
+  // thread for one more Ready once it has taken it, and the window waits for all of them.
+  // `askReady` returns false when it could not ask (the thread has gone).
+  void ShowWhenReady(std::function<bool()> askReady = {});
+  // The thread has taken all it was given before one of its Readys.
+  void Ready();
   void ShowIfWaiting();
   // The same window opened again (by a thread of its own): the view closed before takes
   // the new state and forgets all the user did in it, as a new one would.
@@ -142,7 +148,9 @@ class WindowView final : public QWidget {
   // Where the window was when its owner hid it: it comes back there, at that size.
   std::optional<QRect> hiddenAt_;
   bool showWhenReady_ = false;
-  DialogUnits units_;  // of the window's font
+  std::function<bool()> askReady_;  // while it waits to show
+  int readyAwaited_ = 0;            // the Readys still to come before it shows
+  DialogUnits units_;               // of the window's font
 };
 
 }  // namespace kw::qtview

@@ -21,6 +21,7 @@
 #include <QTreeView>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 
@@ -97,9 +98,11 @@ class WindowThread {
   // assume), after (with a sixth node, "Tres"), or never.
   enum class Fill { BeforeOpen, AfterOpen, Never };
 
-  // `afterOpen` runs on the thread right after the window opened, before it waits.
-  explicit WindowThread(Fill fill = Fill::BeforeOpen, std::function<void(Data&)> afterOpen = {})
-      : fill_(fill), afterOpen_(std::move(afterOpen)) {
+  // `afterOpen` runs on the thread right after the window opened, before it waits;
+  // `onTaken` on each event the window lets through, as the procedure's own handling of it.
+  explicit WindowThread(Fill fill = Fill::BeforeOpen, std::function<void(Data&)> afterOpen = {},
+                        std::function<void(Data&, const WindowEvent&)> onTaken = {})
+      : fill_(fill), afterOpen_(std::move(afterOpen)), onTaken_(std::move(onTaken)) {
     thread_ = threads::Start([this](const std::optional<std::string>&) { Main(); }, 1 << 20);
   }
   ~WindowThread() {
@@ -172,8 +175,11 @@ class WindowThread {
         call->run();
       } else if (const auto* action = std::get_if<UserAction>(&event)) {
         if (const auto taken = data.window->Take(*action)) {
-          std::lock_guard lock(mutex_);
-          taken_.push_back({*action, *taken});
+          {
+            std::lock_guard lock(mutex_);
+            taken_.push_back({*action, *taken});
+          }
+          if (onTaken_) onTaken_(data, *taken);
         }
       }
       queue.Done();
@@ -184,6 +190,7 @@ class WindowThread {
 
   Fill fill_;
   std::function<void(Data&)> afterOpen_;
+  std::function<void(Data&, const WindowEvent&)> onTaken_;
   ThreadNumber thread_ = 0;
   Data* data_ = nullptr;
   bool stop_ = false;
@@ -895,6 +902,43 @@ class ViewTest : public QObject {
     QCOMPARE(shown.size(), std::size_t{1});
     QCOMPARE(shown[0].first, std::size_t{6});
     QCOMPARE(shown[0].second, 3);
+  }
+
+  // A row chosen on opening under closed branches has the view open them, and the thread
+  // answers those openings with its own (here it opens every branch): the window shows
+  // once that answer is in, not with the tree as the view opened it alone.
+  void windowShowsWithTheAnswerToItsOwnOpenings() {
+    window_.reset();
+    QTRY_VERIFY(hub_->Views().empty());
+    std::vector<int> shown;  // the tree's rows on screen when the window showed
+    const auto connection = connect(hub_.get(), &qtview::ViewHub::ViewShown, this,
+                                    [&](qtview::WindowView* v) { shown.push_back(v->TreeModel(kTree)->rowCount()); });
+    const auto opening = [](WindowThread::Data& d) {
+      for (auto [text, level] : {std::pair{"Uno", -1}, {"Uno.a", -2}, {"Uno.a.i", 3}, {"Dos", -1}, {"Dos.a", 2}}) {
+        d.nodes.Buffer().TEXTO = text;
+        d.nodes.Buffer().LEVEL = level;
+        d.nodes.Add();
+      }
+      d.window->Display();
+      d.window->Select(kTree, 3);
+    };
+    const auto openEverything = [](WindowThread::Data& d, const WindowEvent& event) {
+      if (event.code != EventCode::Expanded) return;
+      for (std::int32_t i = 1; i <= d.nodes.Records(); ++i) {
+        d.nodes.Get(i);
+        d.nodes.Buffer().LEVEL = std::abs(d.nodes.Buffer().LEVEL);
+        d.nodes.Put();
+      }
+      d.window->Display();
+    };
+    window_ = std::make_unique<WindowThread>(WindowThread::Fill::Never, opening, openEverything);
+    QTRY_VERIFY(hub_->Latest() != nullptr);
+    view_ = hub_->Latest();
+    QTRY_VERIFY(view_->isVisible());
+    QVERIFY(window_->Settle());
+    QTRY_COMPARE(view_->TreeModel(kTree)->rowCount(), 5);
+    disconnect(connection);
+    QCOMPARE(shown, std::vector<int>{5});
   }
 
   // The same window opened again takes the view closed before, which keeps nothing of what
